@@ -1,0 +1,24 @@
+# The two commands of the README. Both install what is missing first.
+BUILD_DIR ?= build
+EXAMPLE := assets/examples/chopin-prelude.musicxml
+
+.PHONY: deps build test run bench clean
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+
+run: build
+	$(BUILD_DIR)/cli/tonvale-cli timeline $(EXAMPLE)
+
+bench: build
+	for b in $(BUILD_DIR)/bench/bench_*; do $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,43 @@
+#include "cli/commands.hpp"
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const USAGE = R"(Usage: tonvale-cli COMMAND [ARGS...]
+
+Harmonic analysis of MusicXML scores on the command line.
+
+Commands:
+  timeline SCORE    print the flattened timeline of a score (.xml, .musicxml, .mxl) as JSON
+
+Run "tonvale-cli COMMAND --help" for the options of a command.
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << USAGE;
+        return 1;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::cout << USAGE;
+        return 0;
+    }
+    const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
+        {"timeline", tonvale::cli::run_timeline},
+    };
+    auto it = commands.find(args[0]);
+    if (it == commands.end()) {
+        std::cerr << "tonvale-cli: unknown command \"" << args[0]
+                  << "\" (try tonvale-cli --help)\n";
+        return 1;
+    }
+    return it->second(std::vector<std::string>(args.begin() + 1, args.end()));
+}

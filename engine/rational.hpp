@@ -1,0 +1,43 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tonvale {
+
+// An exact rational number: offsets and durations in quarter notes.
+// Always normalised (lowest terms, positive denominator). Arithmetic that would
+// leave the 64-bit range throws tonvale::Error instead of wrapping.
+class Rational {
+public:
+    constexpr Rational() = default;
+    Rational(std::int64_t numerator, std::int64_t denominator = 1);
+
+    std::int64_t numerator() const { return num_; }
+    std::int64_t denominator() const { return den_; }
+
+    double to_double() const { return static_cast<double>(num_) / static_cast<double>(den_); }
+    // "3" or "3/2".
+    std::string to_string() const;
+    // Parses "3", "-3" or "3/2" (any terms; the result is normalised). Throws Error.
+    static Rational parse(std::string_view text);
+
+    Rational operator-() const;
+    friend Rational operator+(const Rational& a, const Rational& b);
+    friend Rational operator-(const Rational& a, const Rational& b);
+    friend Rational operator*(const Rational& a, const Rational& b);
+    friend Rational operator/(const Rational& a, const Rational& b);
+    Rational& operator+=(const Rational& other) { return *this = *this + other; }
+    Rational& operator-=(const Rational& other) { return *this = *this - other; }
+
+    friend bool operator==(const Rational& a, const Rational& b) = default;
+    friend std::strong_ordering operator<=>(const Rational& a, const Rational& b);
+
+private:
+    std::int64_t num_ = 0;
+    std::int64_t den_ = 1;
+};
+
+} // namespace tonvale
