@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tonvale {
+
+// The seventeen note names with their pitch classes, in lookup order.
+extern const std::array<std::pair<std::string_view, int>, 17> NOTE_TO_SEMITONE;
+
+// The grid's root order (the grid uses the first twelve).
+extern const std::array<std::string_view, 13> CIRCLE_OF_FIFTHS_ROOTS;
+
+inline constexpr std::string_view CLEAN_STACK_SYMBOL = "\u2705"; // ✅
+inline constexpr std::string_view ROOT2_SYMBOL = "\u00b2";       // ²
+inline constexpr std::string_view ROOT3_SYMBOL = "\u00b3";       // ³
+
+// Pitch class of a note-table name, or nullopt for any other text.
+std::optional<int> note_to_semitone(std::string_view name);
+
+// Sharp spelling of a pitch class (C, C#, D ... B); "C" for values outside 0..11.
+std::string semitone_to_note(int pitch_class);
+
+// The grid-row spelling of a root name: A#/Bb -> Bb, C#/Db -> Db, D#/Eb -> Eb,
+// F#/Gb -> F#, G#/Ab -> Ab; every other name stands for itself.
+std::string enharmonic_equivalent(std::string_view root);
+
+// "b" -> "♭" and "#" -> "♯" wherever they stand.
+std::string beautify_chord(std::string_view text);
+
+// A chord name split into its root (a note-table name, two-character names
+// tried first) and its quality (the rest). nullopt when no root begins the name.
+struct ChordNameParts {
+    std::string root;
+    std::string quality;
+};
+std::optional<ChordNameParts> split_chord_name(std::string_view chord_name);
+
+} // namespace tonvale
