@@ -1,0 +1,66 @@
+#include "engine/error.hpp"
+#include "results/atomic_file.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tonvale {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+TEST(AtomicFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    write_file(dir / "out.txt", "old");
+    write_file_atomically(dir / "out.txt", "new content");
+    EXPECT_EQ(read_file(dir / "out.txt"), "new content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicFile, MissingFolderIsAnErrorNamingTheFile) {
+    TempDir dir;
+    try {
+        write_file_atomically(dir / "no" / "such" / "out.txt", "x");
+        FAIL() << "expected an error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("out.txt"), std::string::npos);
+    }
+}
+
+TEST(AtomicFile, FullDiskLeavesTheOldFileIntact) {
+    TempDir dir;
+    const std::string old_content = "precious earlier analysis\n";
+    write_file(dir / "out.txt", old_content);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Simulate a full disk: the child may write at most 10 bytes per file.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{10, 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            write_file_atomically(dir / "out.txt", std::string(1000, 'x'));
+        } catch (const Error&) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed write must be reported";
+    EXPECT_EQ(read_file(dir / "out.txt"), old_content);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+} // namespace
+} // namespace tonvale
