@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/analysis_options.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonvale::cli {
+
+// What `tonvale-cli analyze` was asked to do.
+struct AnalyzeRequest {
+    std::string input;
+    AnalysisOptions options;
+    std::optional<int> sensitivity;   // absent: the start-up merge thresholds
+    std::optional<std::string> preset;
+    std::optional<std::string> listing_path;
+    std::optional<std::string> analysis_path;
+    std::optional<std::string> review_path;
+    std::optional<std::string> events_json_path;
+    bool help = false;
+};
+
+// Parses the arguments after "analyze". Throws tonvale::Error naming an unknown
+// option or a bad value.
+AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args);
+
+extern const char* const ANALYZE_USAGE;
+
+} // namespace tonvale::cli
