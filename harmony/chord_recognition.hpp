@@ -1,5 +1,9 @@
 #pragma once
 
+#include "harmony/chord_templates.hpp"
+
+#include <array>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,9 +19,40 @@ std::vector<std::string> detect_chords(const std::set<int>& pitch_classes,
                                        const std::set<int>& context_pitches, bool include_triads,
                                        const std::vector<std::string>& priority_list);
 
+// A priority list resolved to its templates, for callers that recognise chords at
+// many time points: resolve once, then call the mask form of detect_chords.
+// Qualities without a template are left out (they are never recognised), and so
+// are repeats of a quality (the first occurrence already decides).
+class ResolvedPriorityList {
+public:
+    struct Entry {
+        const ChordTemplate* chord = nullptr;
+        bool needs_no_third = false; // 7no3: only when no third sounds
+        bool rootless = false;       // tried on absent roots
+    };
+
+    explicit ResolvedPriorityList(const std::vector<std::string>& priority_list);
+
+    const Entry* begin() const { return entries_.data(); }
+    const Entry* end() const { return entries_.data() + size_; }
+
+private:
+    std::array<Entry, 14> entries_{};
+    std::size_t size_ = 0;
+};
+
+// Mask of the pitch classes of `values` (pitch classes or MIDI pitches, taken mod 12).
+PitchClassMask pitch_class_mask(const std::set<int>& values);
+
+// detect_chords on masks: `context_pitch_classes` is the mask of the context pitches.
+std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
+                                       PitchClassMask context_pitch_classes, bool include_triads,
+                                       const ResolvedPriorityList& priority);
+
 // True when all the chord's tones are present and no other pitch class lies
 // strictly inside the span of its pitch-class numbers.
 bool _is_clean_stack(const std::string& chord_name, const std::set<int>& pitch_classes);
+bool _is_clean_stack(const std::string& chord_name, PitchClassMask pitch_classes);
 
 // Number of MIDI pitches (octaves) at which the chord's root sounds; 0 without a root.
 int _count_root_in_pitches(const std::string& chord_name, const std::set<int>& pitches);

@@ -1,0 +1,103 @@
+#include "harmony/note_table.hpp"
+
+namespace tonvale {
+
+const std::array<std::pair<std::string_view, int>, 17> NOTE_TO_SEMITONE = {{
+    {"C", 0},
+    {"C#", 1},
+    {"Db", 1},
+    {"D", 2},
+    {"D#", 3},
+    {"Eb", 3},
+    {"E", 4},
+    {"F", 5},
+    {"F#", 6},
+    {"Gb", 6},
+    {"G", 7},
+    {"G#", 8},
+    {"Ab", 8},
+    {"A", 9},
+    {"A#", 10},
+    {"Bb", 10},
+    {"B", 11},
+}};
+
+const std::array<std::string_view, 13> CIRCLE_OF_FIFTHS_ROOTS = {
+    "F#", "B", "E", "A", "D", "G", "C", "F", "Bb", "Eb", "Ab", "Db", "Gb"};
+
+std::optional<int> note_to_semitone(std::string_view name) {
+    for (const auto& [note, pitch_class] : NOTE_TO_SEMITONE) {
+        if (note == name) {
+            return pitch_class;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string semitone_to_note(int pitch_class) {
+    static const std::array<std::string_view, 12> SHARP_NAMES = [] {
+        std::array<std::string_view, 12> names{};
+        // One-character names first: the analysis spells with sharps, never flats.
+        for (std::size_t length : {std::size_t{1}, std::size_t{2}}) {
+            for (const auto& [note, pc] : NOTE_TO_SEMITONE) {
+                if (note.size() == length && names[pc].empty()) {
+                    names[pc] = note;
+                }
+            }
+        }
+        return names;
+    }();
+    if (pitch_class < 0 || pitch_class > 11) {
+        return "C";
+    }
+    return std::string(SHARP_NAMES[pitch_class]);
+}
+
+std::string enharmonic_equivalent(std::string_view root) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> EQUIVALENTS = {
+        {{"A#", "Bb"},
+         {"Bb", "Bb"},
+         {"C#", "Db"},
+         {"Db", "Db"},
+         {"D#", "Eb"},
+         {"Eb", "Eb"},
+         {"F#", "F#"},
+         {"Gb", "F#"},
+         {"G#", "Ab"},
+         {"Ab", "Ab"}}};
+    for (const auto& [name, spelling] : EQUIVALENTS) {
+        if (name == root) {
+            return std::string(spelling);
+        }
+    }
+    return std::string(root);
+}
+
+std::string beautify_chord(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == 'b') {
+            out += "\u266d";
+        } else if (c == '#') {
+            out += "\u266f";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<ChordNameParts> split_chord_name(std::string_view chord_name) {
+    // Two-character names first so that "Bb7" is B-flat and not B with quality "b7".
+    for (std::size_t length : {std::size_t{2}, std::size_t{1}}) {
+        for (const auto& [note, pc] : NOTE_TO_SEMITONE) {
+            if (note.size() == length && chord_name.substr(0, length) == note) {
+                return ChordNameParts{std::string(note), std::string(chord_name.substr(length))};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tonvale
