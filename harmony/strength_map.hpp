@@ -21,6 +21,7 @@ const StrengthMap& DEFAULT_STRENGTH_MAP();
 
 // Qualities with strength > 0, strongest first, equal strengths in map order.
 // Uses the custom map when it is set and non-empty, else the defaults.
-std::vector<std::string> get_effective_priority_list(const std::optional<StrengthMap>& custom_strength_map);
+std::vector<std::string>
+get_effective_priority_list(const std::optional<StrengthMap>& custom_strength_map);
 
 } // namespace tonvale
