@@ -1,12 +1,63 @@
 #include "cli/commands.hpp"
 
+#include "engine/error.hpp"
+#include "engine/musicxml_reader.hpp"
+#include "engine/timeline_json.hpp"
+
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 namespace tonvale::cli {
+namespace {
 
-int run_timeline(const std::vector<std::string>&) {
-    std::cerr << "tonvale-cli: timeline is not available yet\n";
+const char* const TIMELINE_USAGE = R"(Usage: tonvale-cli timeline SCORE
+
+Prints the flattened timeline of a MusicXML score (.xml, .musicxml or compressed .mxl)
+as JSON: its time signatures, then every note and chord with offset and duration in
+quarter notes ("3/2") and sounding MIDI pitches, one record a line.
+)";
+
+int fail(std::string message) {
+    // One line, whatever the message holds.
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::cerr << "tonvale-cli timeline: " << message << '\n';
     return 1;
+}
+
+} // namespace
+
+int run_timeline(const std::vector<std::string>& args) {
+    std::string score_path;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << TIMELINE_USAGE;
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option \"" + arg + "\" (try tonvale-cli timeline --help)");
+        }
+        if (!score_path.empty()) {
+            return fail("unexpected argument \"" + arg + "\": give one SCORE");
+        }
+        score_path = arg;
+    }
+    if (score_path.empty()) {
+        return fail("missing SCORE (try tonvale-cli timeline --help)");
+    }
+    std::string json;
+    try {
+        json = write_timeline_json(read_score(score_path));
+    } catch (const Error& error) {
+        return fail(error.what());
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory reading " + score_path);
+    }
+    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
+        std::fflush(stdout) != 0) {
+        return fail("cannot write the timeline to standard output");
+    }
+    return 0;
 }
 
 } // namespace tonvale::cli

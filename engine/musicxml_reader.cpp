@@ -1,0 +1,142 @@
+#include "engine/musicxml_reader.hpp"
+
+#include "engine/bounded_file.hpp"
+#include "engine/error.hpp"
+#include "engine/input_limits.hpp"
+#include "engine/musicxml_part_reader.hpp"
+#include "engine/mxl_archive.hpp"
+#include "engine/xml_source_location.hpp"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace tonvale {
+namespace {
+
+// Parts in document order. Timewise scores name a part in every measure; its music is
+// read as the same running part wherever it appears.
+class PartCollection {
+public:
+    explicit PartCollection(const XmlSourceLocation& location) : location_(location) {}
+
+    MusicXmlPartReader& part(std::string_view id) {
+        auto [found, inserted] = index_.try_emplace(id, parts_.size());
+        if (inserted) {
+            parts_.push_back(std::make_unique<MusicXmlPartReader>(location_));
+        }
+        return *parts_[found->second];
+    }
+    MusicXmlPartReader& anonymous_part() {
+        parts_.push_back(std::make_unique<MusicXmlPartReader>(location_));
+        return *parts_.back();
+    }
+
+    // Concatenates the parts in order and sorts the notes stably by offset, so that
+    // equal offsets keep part order, then document order.
+    Score flatten() {
+        Score score;
+        std::size_t elements = 0;
+        for (const auto& part : parts_) {
+            elements += part->elements().size();
+        }
+        if (elements > input_limits::MAX_TIMELINE_ELEMENTS) {
+            throw Error("the score has more than " +
+                        std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
+        }
+        score.elements.reserve(elements);
+        for (const auto& part : parts_) {
+            std::move(part->elements().begin(), part->elements().end(),
+                      std::back_inserter(score.elements));
+            std::move(part->time_signatures().begin(), part->time_signatures().end(),
+                      std::back_inserter(score.time_signatures));
+        }
+        std::stable_sort(
+            score.elements.begin(), score.elements.end(),
+            [](const TimelineElement& a, const TimelineElement& b) { return a.offset < b.offset; });
+        return score;
+    }
+
+private:
+    const XmlSourceLocation& location_;
+    std::vector<std::unique_ptr<MusicXmlPartReader>> parts_;
+    std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+bool named(pugi::xml_node node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
+
+Score parse_musicxml(std::string& text) {
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer_inplace(text.data(), text.size());
+    XmlSourceLocation location;
+    if (parsed.encoding == pugi::encoding_utf8) {
+        location = XmlSourceLocation(text);
+    }
+    if (!parsed) {
+        throw Error(location.line_prefix(parsed.offset) + "not valid XML (" + parsed.description() +
+                    ")");
+    }
+    pugi::xml_node root = document.document_element();
+    PartCollection parts(location);
+    if (named(root, "score-partwise")) {
+        for (pugi::xml_node part = root.first_child(); part; part = part.next_sibling()) {
+            if (!named(part, "part")) {
+                continue;
+            }
+            MusicXmlPartReader& reader = parts.anonymous_part();
+            for (pugi::xml_node measure = part.first_child(); measure;
+                 measure = measure.next_sibling()) {
+                if (named(measure, "measure")) {
+                    reader.read_measure(measure);
+                }
+            }
+        }
+    } else if (named(root, "score-timewise")) {
+        for (pugi::xml_node measure = root.first_child(); measure;
+             measure = measure.next_sibling()) {
+            if (!named(measure, "measure")) {
+                continue;
+            }
+            for (pugi::xml_node part = measure.first_child(); part; part = part.next_sibling()) {
+                if (named(part, "part")) {
+                    parts.part(part.attribute("id").value()).read_measure(part);
+                }
+            }
+        }
+    } else {
+        throw Error("not a MusicXML score (its document element is <" + std::string(root.name()) +
+                    ">, not <score-partwise> or <score-timewise>)");
+    }
+    return parts.flatten();
+}
+
+} // namespace
+
+Score parse_score_bytes(std::string bytes) {
+    if (!looks_like_zip(bytes)) {
+        return parse_musicxml(bytes);
+    }
+    MxlRootDocument root = extract_mxl_root(bytes);
+    bytes = std::string();
+    try {
+        return parse_musicxml(root.text);
+    } catch (const Error& error) {
+        throw Error(root.member + ": " + error.what());
+    }
+}
+
+Score read_score(const std::filesystem::path& path) {
+    try {
+        return parse_score_bytes(read_bounded_file(path));
+    } catch (const Error& error) {
+        throw Error(path.string() + ": " + error.what());
+    }
+}
+
+} // namespace tonvale

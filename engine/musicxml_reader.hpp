@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/score.hpp"
+
+#include <filesystem>
+#include <string>
+
+namespace tonvale {
+
+// Reads a MusicXML score: a partwise or timewise document (.xml, .musicxml) or a
+// compressed .mxl archive, told apart by content rather than by name. Delivers every
+// pitched note and chord of every part and voice, and every time signature (one per part
+// at a time), as described by Score. Throws Error naming the file and, where known, the
+// line for anything it cannot read or that breaks the bounds of input_limits.hpp.
+Score read_score(const std::filesystem::path& path);
+
+// The same for bytes already in memory (the buffer is consumed). Errors carry no file
+// name.
+Score parse_score_bytes(std::string bytes);
+
+} // namespace tonvale

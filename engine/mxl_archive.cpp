@@ -1,0 +1,153 @@
+#include "engine/mxl_archive.hpp"
+
+#include "engine/error.hpp"
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tonvale {
+namespace {
+
+constexpr std::size_t READ_CHUNK = 256 * 1024;
+// Deflate cannot expand data by more than about 1032 to 1; a stated size beyond this
+// multiple of the compressed size is a lie and must not drive an allocation.
+constexpr std::uint64_t MAX_DEFLATE_RATIO = 1100;
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct MemberCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+using MemberPtr = std::unique_ptr<zip_file_t, MemberCloser>;
+
+[[noreturn]] void broken(const std::string& detail) {
+    throw Error("not a readable .mxl archive (" + detail + ")");
+}
+
+ArchivePtr open_archive(std::string_view bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr) {
+        std::string detail = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        broken(detail);
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        std::string detail = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        broken(detail);
+    }
+    zip_error_fini(&error);
+    return ArchivePtr(archive);
+}
+
+std::string read_member(zip_t* archive, const std::string& name, std::size_t max_bytes) {
+    zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+    if (index < 0) {
+        throw Error("the .mxl archive has no member \"" + name + "\"");
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    std::size_t expected = 0;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE)) {
+        std::uint64_t plausible =
+            std::min<std::uint64_t>(stat.size, stat.comp_size * MAX_DEFLATE_RATIO + READ_CHUNK);
+        expected = static_cast<std::size_t>(std::min<std::uint64_t>(plausible, max_bytes));
+    }
+    MemberPtr member(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    if (!member) {
+        broken("cannot open \"" + name + "\": " + zip_strerror(archive));
+    }
+    std::string text;
+    text.reserve(expected);
+    for (;;) {
+        std::size_t used = text.size();
+        if (used > max_bytes) {
+            throw Error("\"" + name + "\" in the .mxl archive inflates to more than " +
+                        std::to_string(max_bytes) + " bytes");
+        }
+        // Read at most one byte past the cap: enough to tell that it was passed.
+        std::size_t chunk = std::min(READ_CHUNK, max_bytes + 1 - used);
+        text.resize(used + chunk);
+        zip_int64_t got = zip_fread(member.get(), text.data() + used, chunk);
+        if (got < 0) {
+            broken("cannot inflate \"" + name + "\": " + zip_file_strerror(member.get()));
+        }
+        text.resize(used + static_cast<std::size_t>(got));
+        if (got == 0) {
+            return text;
+        }
+    }
+}
+
+bool is_unsafe_path(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+        path.find(':') != std::string_view::npos) {
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        if (path.substr(start, end - start) == "..") {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string root_path(zip_t* archive) {
+    std::string container =
+        read_member(archive, "META-INF/container.xml", input_limits::MAX_MXL_CONTAINER_BYTES);
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(container.data(), container.size());
+    if (!parsed) {
+        throw Error(std::string("META-INF/container.xml in the .mxl archive is not valid XML (") +
+                    parsed.description() + ")");
+    }
+    pugi::xml_attribute full_path =
+        document.child("container").child("rootfiles").child("rootfile").attribute("full-path");
+    if (!full_path) {
+        throw Error("META-INF/container.xml in the .mxl archive names no root file");
+    }
+    std::string path = full_path.value();
+    if (is_unsafe_path(path)) {
+        throw Error("META-INF/container.xml in the .mxl archive names an unsafe root path \"" +
+                    path + "\"");
+    }
+    return path;
+}
+
+} // namespace
+
+bool looks_like_zip(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("PK\x03\x04", 4)) ||
+           bytes.starts_with(std::string_view("PK\x05\x06", 4));
+}
+
+MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncompressed) {
+    ArchivePtr zip = open_archive(archive);
+    zip_int64_t members = zip_get_num_entries(zip.get(), 0);
+    if (members > input_limits::MAX_MXL_MEMBERS) {
+        throw Error("the .mxl archive has " + std::to_string(members) + " members (at most " +
+                    std::to_string(input_limits::MAX_MXL_MEMBERS) + " are read)");
+    }
+    MxlRootDocument root;
+    root.member = root_path(zip.get());
+    root.text = read_member(zip.get(), root.member, max_uncompressed);
+    return root;
+}
+
+} // namespace tonvale
