@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace tonvale {
+
+enum class MessageKind { Information, Warning, Error };
+
+// Every question and message box the windows put to the user goes through this
+// interface, so that tests can answer them. File filters are Qt filter strings, e.g.
+// "Text files (*.txt)".
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void show_message(QWidget* parent, MessageKind kind, const QString& title,
+                              const QString& text) = 0;
+
+    // The chosen file, or nothing when the user cancelled.
+    virtual std::optional<QString> open_file(QWidget* parent, const QString& title,
+                                             const QStringList& filters) = 0;
+
+    // The chosen file, or nothing when the user cancelled. `default_suffix` (without the
+    // dot) is added to a name typed without one; `proposed_name` may be empty.
+    virtual std::optional<QString> save_file(QWidget* parent, const QString& title,
+                                             const QStringList& filters,
+                                             const QString& default_suffix,
+                                             const QString& proposed_name) = 0;
+
+    // A one-line answer, or nothing when the user cancelled.
+    virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,
+                                            const QString& label) = 0;
+};
+
+} // namespace tonvale

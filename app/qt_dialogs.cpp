@@ -1,0 +1,60 @@
+#include "app/qt_dialogs.hpp"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tonvale {
+
+void QtDialogs::show_message(QWidget* parent, MessageKind kind, const QString& title,
+                             const QString& text) {
+    switch (kind) {
+    case MessageKind::Information:
+        QMessageBox::information(parent, title, text);
+        break;
+    case MessageKind::Warning:
+        QMessageBox::warning(parent, title, text);
+        break;
+    case MessageKind::Error:
+        QMessageBox::critical(parent, title, text);
+        break;
+    }
+}
+
+std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title,
+                                            const QStringList& filters) {
+    QString path = QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& title,
+                                            const QStringList& filters,
+                                            const QString& default_suffix,
+                                            const QString& proposed_name) {
+    QFileDialog dialog(parent, title, QString(), filters.join(";;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(default_suffix);
+    if (!proposed_name.isEmpty()) {
+        dialog.selectFile(proposed_name);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title,
+                                           const QString& label) {
+    bool accepted = false;
+    QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &accepted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace tonvale

@@ -1,0 +1,466 @@
+#include "settings/settings_window.hpp"
+
+#include "app/look.hpp"
+#include "app/main_window.hpp"
+#include "app/resource_path.hpp"
+#include "engine/analysis_settings.hpp"
+#include "strength_dialog/drive_strength_parameters_dialog.hpp"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <exception>
+#include <iostream>
+
+namespace tonvale {
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 350;
+constexpr int WHEEL_NOTCH = 120;
+constexpr int SCROLL_UNIT_PIXELS = 20;
+
+const QStringList SEGMENT_SIZES = {QStringLiteral("half_beats"), QStringLiteral("beats"),
+                                   QStringLiteral("bars")};
+const QStringList PEDAL_MODES = {QStringLiteral("Every Beat"), QStringLiteral("Strong Beats"),
+                                 QStringLiteral("Half Bar"), QStringLiteral("Every Bar"),
+                                 QStringLiteral("Auto")};
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A list the user can only choose from, but which can show a text that is not one of its
+// choices (the pedal list shows "Off" after "Restore defaults").
+QComboBox* choice_list(const QStringList& choices, int width_in_characters, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->lineEdit()->setReadOnly(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(choices);
+    if (width_in_characters > 0) {
+        // The list asks for its width in characters but gives way where the window's
+        // 350 pixels do not hold it with the type face in use.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(width_in_characters);
+        combo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        combo->setMinimumWidth(60);
+    }
+    return combo;
+}
+
+QCheckBox* enabled_box(QWidget* area) {
+    auto* box = new QCheckBox(QStringLiteral("Enabled"), area);
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(24, 0, 24, 4);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    return box;
+}
+
+QHBoxLayout* control_row(QWidget* area) {
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(24, 0, 24, 4);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(MidiChordAnalyzer& app) : QWidget(&app, Qt::Window), app_(app) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Analysis Settings"));
+    QPalette light = palette();
+    light.setColor(QPalette::Window, QColor("#f5f5f5"));
+    light.setColor(QPalette::WindowText, Qt::black);
+    setPalette(light);
+    setAutoFillBackground(true);
+    setFont(ui_font(9));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    build_title(layout);
+
+    QString error;
+    info_icon_ =
+        load_image(QString::fromStdString(resource_path("assets/images/info_button.png")), error);
+    if (info_icon_.isNull()) {
+        std::cout << "Warning: Could not load info button image: " << error.toStdString()
+                  << std::endl;
+    }
+
+    scroll_area = new QScrollArea(this);
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setFrameShape(QFrame::NoFrame);
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_area->verticalScrollBar()->setSingleStep(SCROLL_UNIT_PIXELS);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    auto* sections = new QVBoxLayout(content);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(0);
+    build_sections(sections);
+    sections->addStretch(1);
+    scroll_area->setWidget(content);
+    auto* scroll_box = new QVBoxLayout;
+    scroll_box->setContentsMargins(10, 0, 10, 10);
+    scroll_box->addWidget(scroll_area);
+    layout->addLayout(scroll_box, 1);
+
+    qApp->installEventFilter(this);
+}
+
+SettingsWindow::~SettingsWindow() {
+    qApp->removeEventFilter(this);
+}
+
+void SettingsWindow::build_title(QVBoxLayout* layout) {
+    title_label = new QLabel(this);
+    title_label->setAlignment(Qt::AlignCenter);
+    QString error;
+    QPixmap title = load_image(
+        QString::fromStdString(resource_path("assets/images/settings_title.png")), error);
+    if (!title.isNull()) {
+        title_label->setPixmap(title);
+    } else {
+        std::cout << "Warning: Could not load settings title image: " << error.toStdString()
+                  << std::endl;
+        title_label->setText(QStringLiteral("Analysis Settings"));
+        title_label->setFont(ui_font(16, true));
+    }
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(0, 10, 0, 15);
+    box->addWidget(title_label);
+    layout->addLayout(box);
+}
+
+QWidget* SettingsWindow::create_setting_section(QVBoxLayout* parent, const QString& heading,
+                                                const QString& tooltip) {
+    auto* heading_row = new QWidget;
+    auto* row = new QHBoxLayout(heading_row);
+    row->setContentsMargins(12, 8, 12, 2);
+    row->setSpacing(8);
+    auto* heading_label = new QLabel(heading, heading_row);
+    heading_label->setFont(ui_font(11));
+    row->addWidget(heading_label);
+    auto slot = std::make_shared<TooltipSlot>();
+    tooltip_slots_.push_back(slot);
+    row->addWidget(new InfoMark(tooltip, info_icon_, 250, slot, QSize(8, 6), heading_row));
+    row->addStretch(1);
+    parent->addWidget(heading_row);
+
+    auto* controls = new QWidget;
+    parent->addWidget(controls);
+    return controls;
+}
+
+void SettingsWindow::build_sections(QVBoxLayout* layout) {
+    QWidget* area = create_setting_section(
+        layout, QStringLiteral("Analysis Mode"),
+        QStringLiteral("Choose between event-based analysis (recommended, detects actual musical "
+                       "events) or time-segment analysis (divides music into regular time "
+                       "intervals)"));
+    auto* mode_box = new QVBoxLayout(area);
+    mode_box->setContentsMargins(24, 0, 24, 4);
+    mode_box->setSpacing(0);
+    event_mode_radio = new QRadioButton(QStringLiteral("Event-based (current method)"), area);
+    event_mode_radio->setContentsMargins(0, 2, 0, 2);
+    mode_box->addWidget(event_mode_radio);
+    auto* segment_row = new QHBoxLayout;
+    segment_row->setSpacing(0);
+    time_segment_radio = new QRadioButton(QStringLiteral("Time-segment based"), area);
+    segment_row->addWidget(time_segment_radio);
+    segment_row->addSpacing(10);
+    segment_row->addWidget(new QLabel(QStringLiteral("Size:"), area));
+    segment_row->addSpacing(5);
+    segment_size_combo = choice_list(SEGMENT_SIZES, 12, area);
+    segment_row->addWidget(segment_size_combo);
+    segment_row->addStretch(1);
+    mode_box->addLayout(segment_row);
+    auto* modes = new QButtonGroup(area);
+    modes->addButton(event_mode_radio);
+    modes->addButton(time_segment_radio);
+    connect(event_mode_radio, &QRadioButton::clicked, this,
+            &SettingsWindow::update_checkbox_states);
+    connect(time_segment_radio, &QRadioButton::clicked, this,
+            &SettingsWindow::update_checkbox_states);
+
+    include_triads_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Include Triads"),
+        QStringLiteral(
+            "Detect and analyze three-note chords (triads) in addition to seventh chords")));
+    include_anacrusis_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Include Anacrusis"),
+        QStringLiteral("Analyze pickup notes (anacruses) that occur before the main beat")));
+    arpeggio_searching_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Arpeggio Searching"),
+        QStringLiteral("Detect arpeggiated chords (broken chords played in sequence) and group "
+                       "them together")));
+    neighbour_notes_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Neighbour Notes"),
+        QStringLiteral("Include neighbour note analysis (non-chord tones that move by step and "
+                       "return)")));
+    remove_repeats_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Remove Repeated Patterns"),
+        QStringLiteral("Eliminate duplicate harmonic events that occur consecutively")));
+    include_non_drive_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Include Non-Drive Events"),
+        QStringLiteral("Include events of 3 pitches or more, which don't contribute to harmonic "
+                       "drive (e.g. trichords that don't form diatonic chords). The bass note "
+                       "only will be recorded on the grid in a column of its own.")));
+
+    area = create_setting_section(
+        layout, QStringLiteral("Sustain Pedal"),
+        QStringLiteral("Simulate sustain pedal to hold notes across time boundaries, creating "
+                       "richer harmonic analysis"));
+    QHBoxLayout* row = control_row(area);
+    pedal_check = new QCheckBox(QStringLiteral("Enabled"), area);
+    row->addWidget(pedal_check);
+    row->addSpacing(20);
+    row->addWidget(new QLabel(QStringLiteral("Mode:"), area));
+    row->addSpacing(5);
+    pedal_mode_combo = choice_list(PEDAL_MODES, 12, area);
+    row->addWidget(pedal_mode_combo);
+    row->addStretch(1);
+    connect(pedal_check, &QCheckBox::clicked, this, &SettingsWindow::update_pedal_combo_state);
+
+    area = create_setting_section(
+        layout, QStringLiteral("Duration Filter"),
+        QStringLiteral("Exclude very short notes from analysis to focus on structurally "
+                       "significant events"));
+    row = control_row(area);
+    duration_check = new QCheckBox(QStringLiteral("Enabled"), area);
+    row->addWidget(duration_check);
+    row->addSpacing(20);
+    row->addWidget(new QLabel(QStringLiteral("Shorter than:"), area));
+    row->addSpacing(5);
+    QStringList duration_texts;
+    for (const auto& filter : DURATION_FILTERS) {
+        duration_texts << qt(filter.text);
+    }
+    duration_combo = choice_list(duration_texts, 12, area);
+    row->addWidget(duration_combo);
+    row->addStretch(1);
+    connect(duration_check, &QCheckBox::clicked, this,
+            &SettingsWindow::update_duration_combo_state);
+
+    area = create_setting_section(
+        layout, QStringLiteral("Event Change Sensitivity"),
+        QStringLiteral("Control how sensitive the analysis is to chord fluctuations - fine "
+                       "detail captures every change, broad grouping focuses on significant "
+                       "shifts"));
+    row = control_row(area);
+    QStringList level_texts;
+    for (const auto& level : SENSITIVITY_LEVELS) {
+        level_texts << qt(level.text);
+    }
+    sensitivity_combo = choice_list(level_texts, 0, area);
+    row->addWidget(sensitivity_combo, 1);
+
+    area = create_setting_section(
+        layout, QStringLiteral("Drive Strength Configuration"),
+        QStringLiteral("Customize the harmonic drive strength values and analysis rules for "
+                       "different chord types"));
+    row = control_row(area);
+    configure_btn = new QPushButton(QStringLiteral("Configure"), area);
+    configure_btn->setStyleSheet(classic_button_style());
+    row->addWidget(configure_btn);
+    row->addStretch(1);
+    connect(configure_btn, &QPushButton::clicked, this, &SettingsWindow::open_strength_dialog);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 15, 0, 10);
+    buttons->setSpacing(0);
+    buttons->addStretch(1);
+    restore_btn = new QPushButton(QStringLiteral("Restore defaults"));
+    apply_btn = new QPushButton(QStringLiteral("Apply"));
+    QFontMetrics metrics(ui_font(10));
+    restore_btn->setMinimumWidth(metrics.averageCharWidth() * 14 + 16);
+    apply_btn->setMinimumWidth(metrics.averageCharWidth() * 12 + 16);
+    for (QPushButton* button : {restore_btn, apply_btn}) {
+        button->setStyleSheet(classic_button_style());
+    }
+    buttons->addSpacing(5);
+    buttons->addWidget(restore_btn);
+    buttons->addSpacing(5);
+    buttons->addWidget(apply_btn);
+    layout->addLayout(buttons);
+    connect(restore_btn, &QPushButton::clicked, this, &SettingsWindow::restore_defaults);
+    connect(apply_btn, &QPushButton::clicked, this, &SettingsWindow::apply_settings);
+
+    fill_from_options();
+    update_pedal_combo_state();
+    update_duration_combo_state();
+    update_checkbox_states();
+}
+
+void SettingsWindow::fill_from_options() {
+    const AnalysisOptions& options = app_.options;
+    (options.analysis_mode == "time_segment" ? time_segment_radio : event_mode_radio)
+        ->setChecked(true);
+    segment_size_combo->setEditText(qt(options.segment_size));
+    include_triads_check->setChecked(options.include_triads);
+    include_anacrusis_check->setChecked(options.include_anacrusis);
+    arpeggio_searching_check->setChecked(options.arpeggio_searching);
+    neighbour_notes_check->setChecked(options.neighbour_notes_searching);
+    remove_repeats_check->setChecked(options.remove_repeats);
+    include_non_drive_check->setChecked(options.include_non_drive_events);
+    pedal_check->setChecked(options.pedal_mode != "Off");
+    pedal_mode_combo->setEditText(options.pedal_mode != "Off" ? qt(options.pedal_mode)
+                                                              : QStringLiteral("Auto"));
+    duration_check->setChecked(options.min_duration > 0.0);
+    duration_combo->setEditText(qt(duration_text_of(options.min_duration)));
+    sensitivity_combo->setEditText(qt(sensitivity_text_of(options.collapse_sensitivity_pos)));
+}
+
+QString SettingsWindow::chosen_mode() const {
+    return time_segment_radio->isChecked() ? QStringLiteral("time_segment")
+                                           : QStringLiteral("event");
+}
+
+void SettingsWindow::update_checkbox_states() {
+    bool segments = chosen_mode() == QStringLiteral("time_segment");
+    for (QCheckBox* box :
+         {include_anacrusis_check, arpeggio_searching_check, neighbour_notes_check}) {
+        if (segments) {
+            box->setChecked(false);
+        }
+        box->setEnabled(!segments);
+    }
+}
+
+void SettingsWindow::update_pedal_combo_state() {
+    pedal_mode_combo->setEnabled(pedal_check->isChecked());
+}
+
+void SettingsWindow::update_duration_combo_state() {
+    duration_combo->setEnabled(duration_check->isChecked());
+}
+
+void SettingsWindow::apply_settings() {
+    SettingsChoices choices;
+    choices.analysis_mode = chosen_mode().toStdString();
+    choices.segment_size = segment_size_combo->currentText().toStdString();
+    choices.include_triads = include_triads_check->isChecked();
+    choices.remove_repeats = remove_repeats_check->isChecked();
+    choices.include_anacrusis = include_anacrusis_check->isChecked();
+    choices.arpeggio_searching = arpeggio_searching_check->isChecked();
+    choices.neighbour_notes_searching = neighbour_notes_check->isChecked();
+    choices.include_non_drive_events = include_non_drive_check->isChecked();
+    choices.duration_filter_on = duration_check->isChecked();
+    choices.duration_text = duration_combo->currentText().toStdString();
+    choices.pedal_on = pedal_check->isChecked();
+    choices.pedal_text = pedal_mode_combo->currentText().toStdString();
+    choices.sensitivity_text = sensitivity_combo->currentText().toStdString();
+    apply_settings_choices(app_.options, choices);
+
+    if (app_.has_score()) {
+        app_.run_analysis();
+    } else if (app_.analyzed_events) {
+        try {
+            app_.display_results();
+        } catch (const std::exception&) {
+            // The listing stays as it was; the options are applied all the same.
+        }
+    }
+
+    if (app_._grid_window) {
+        try {
+            app_._grid_window->close();
+            app_._grid_window = nullptr;
+            if (app_.analyzed_events) {
+                app_.show_grid_window();
+            }
+        } catch (const std::exception&) {
+            // Reopening the grid is a convenience; a failure leaves it closed.
+        }
+    }
+}
+
+void SettingsWindow::restore_defaults() {
+    event_mode_radio->setChecked(true);
+    segment_size_combo->setEditText(QStringLiteral("beats"));
+    for (QCheckBox* box : {include_triads_check, include_anacrusis_check, arpeggio_searching_check,
+                           neighbour_notes_check, remove_repeats_check, include_non_drive_check}) {
+        box->setChecked(true);
+    }
+    pedal_check->setChecked(false);
+    pedal_mode_combo->setEditText(QStringLiteral("Off"));
+    duration_check->setChecked(false);
+    duration_combo->setEditText(QStringLiteral("8th notes"));
+    sensitivity_combo->setEditText(QStringLiteral("Default"));
+    update_pedal_combo_state();
+    update_duration_combo_state();
+    update_checkbox_states();
+}
+
+void SettingsWindow::open_strength_dialog() {
+    QPointer<DriveStrengthParametersDialog> dialog = new DriveStrengthParametersDialog(
+        this, app_.dialogs(), app_.options.custom_strength_map, app_.custom_rule_params);
+    QEventLoop wait;
+    connect(dialog, &DriveStrengthParametersDialog::finished, &wait, &QEventLoop::quit);
+    if (dialog->isVisible()) {
+        wait.exec();
+    }
+    if (!dialog) {
+        return;
+    }
+    if (dialog->result_text() == "apply") {
+        app_.options.custom_strength_map = dialog->new_strength_map;
+        app_.custom_rule_params = dialog->new_rule_params;
+        if (app_.analyzed_events && !app_.analyzed_events->empty()) {
+            try {
+                app_.display_results();
+            } catch (const std::exception&) {
+                // The listing does not depend on the maps; a failed redraw changes nothing.
+            }
+        }
+    }
+    dialog->deleteLater();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        place_beside_main_window();
+    }
+}
+
+void SettingsWindow::place_beside_main_window() {
+    QRect main = app_.frameGeometry();
+    resize(WINDOW_WIDTH, app_.height());
+    move(main.x() + main.width(), main.y());
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this) {
+        return false;
+    }
+    int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    int units = -(delta / WHEEL_NOTCH); // truncates toward zero: a small turn scrolls nothing
+    QScrollBar* bar = scroll_area->verticalScrollBar();
+    bar->setValue(bar->value() + units * bar->singleStep());
+    return true;
+}
+
+} // namespace tonvale

@@ -1,0 +1,236 @@
+#include "app/placeholder_window.hpp"
+#include "widget_test_support.hpp"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace tonvale::testing {
+namespace {
+
+struct ButtonStates {
+    bool show_grid;
+    bool save_analysis;
+};
+
+ButtonStates buttons(const MidiChordAnalyzer& window) {
+    return {window.show_grid_btn->isEnabled(), window.save_analysis_btn->isEnabled()};
+}
+
+void expect_always_enabled(const MidiChordAnalyzer& window) {
+    EXPECT_TRUE(window.load_xml_btn->isEnabled());
+    EXPECT_TRUE(window.settings_btn->isEnabled());
+    EXPECT_TRUE(window.keyboard_btn->isEnabled());
+    EXPECT_TRUE(window.load_analysis_btn->isEnabled());
+}
+
+TEST(MainWindowStartTest, OpensWithSplashAndOnlyTheAlwaysEnabledButtons) {
+    MainWindowFixture fixture;
+    MidiChordAnalyzer& window = *fixture.window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("🎵 Tonvale"));
+    EXPECT_EQ(window.size(), QSize(650, 850));
+    QStringList texts;
+    for (QPushButton* button :
+         {window.load_xml_btn, window.settings_btn, window.show_grid_btn, window.keyboard_btn,
+          window.save_analysis_btn, window.load_analysis_btn}) {
+        texts << button->text();
+    }
+    EXPECT_EQ(texts.join('|'), QStringLiteral("Load XML|Settings|Show Grid|Open Keyboard|"
+                                              "Save Analysis|Load Analysis"));
+    EXPECT_FALSE(buttons(window).show_grid);
+    EXPECT_FALSE(buttons(window).save_analysis);
+    expect_always_enabled(window);
+    EXPECT_TRUE(window.result_text->isReadOnly());
+    EXPECT_FALSE(window.loaded_file_path.has_value());
+    EXPECT_FALSE(window.analyzed_events.has_value());
+    EXPECT_FALSE(window.entropy_review_text.has_value());
+
+    // The bundled title picture stands at the very start, followed by the bullet lines.
+    QString splash = fixture.results();
+    EXPECT_TRUE(splash.startsWith(QChar(QChar::ObjectReplacementCharacter)))
+        << splash.toStdString();
+    EXPECT_TRUE(splash.contains(QStringLiteral("\n\n• Analyze MusicXML scores\n"
+                                               "• Model patterns of harmonic tension\n"
+                                               "• Produce PDF graph of tension-release patterns\n"
+                                               "• Model harmonic entropy\n\n"
+                                               "For information on drive analysis, see: ")));
+}
+
+TEST(MainWindowStartTest, SplashFallsBackToTheProgramNameWithoutTitlePicture) {
+    MainWindowFixture fixture(false);
+    QString splash = fixture.results();
+    EXPECT_TRUE(splash.startsWith(QStringLiteral("Tonvale\n\n• Analyze MusicXML scores\n")))
+        << splash.toStdString();
+}
+
+TEST(MainWindowStartTest, PlacesItselfToLeaveRoomForTheSettingsWindow) {
+    struct Case {
+        int width, height, left, top;
+    };
+    for (const Case& c :
+         {Case{1024, 768, 12, 50}, Case{1000, 800, 20, 50}, Case{900, 700, 20, 50},
+          Case{1920, 1080, 460, 57}, Case{2560, 1440, 780, 147}, Case{1001, 1050, 0, 50}}) {
+        EXPECT_EQ(main_window_origin(c.width, c.height), QPoint(c.left, c.top))
+            << c.width << "x" << c.height;
+    }
+}
+
+TEST(MainWindowLoadTest, CancellingTheFileDialogChangesNothing) {
+    MainWindowFixture fixture;
+    QString splash = fixture.results();
+    fixture.window->load_xml_btn->click();
+    ASSERT_EQ(fixture.dialogs.questions.size(), 1u);
+    EXPECT_EQ(fixture.dialogs.questions[0].title, QStringLiteral("Select a MusicXML file"));
+    EXPECT_EQ(fixture.dialogs.questions[0].filters,
+              QStringList{QStringLiteral("MusicXML files (*.xml *.musicxml *.mxl)")});
+    EXPECT_EQ(fixture.results(), splash);
+    EXPECT_FALSE(fixture.window->loaded_file_path.has_value());
+    EXPECT_FALSE(fixture.window->score.has_value());
+    EXPECT_FALSE(buttons(*fixture.window).show_grid);
+}
+
+TEST(MainWindowLoadTest, LoadingAScoreListsItsDrivesAndEnablesGridAndSave) {
+    MainWindowFixture fixture;
+    auto path = fixture.write_score("two.musicxml", two_chord_score());
+    fixture.load_score(path);
+    MidiChordAnalyzer& window = *fixture.window;
+    ASSERT_TRUE(window.loaded_file_path.has_value());
+    EXPECT_EQ(*window.loaded_file_path, path);
+    ASSERT_TRUE(window.analyzed_events.has_value());
+    ASSERT_TRUE(window.processed_events.has_value());
+    EXPECT_FALSE(window.processed_events->empty());
+    QString listing = fixture.results();
+    EXPECT_TRUE(listing.startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Bar 2, Beat 1 (4/4): F")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("Legend:")));
+    EXPECT_TRUE(window.result_text->isReadOnly());
+    ASSERT_TRUE(window.entropy_review_text.has_value());
+    EXPECT_FALSE(window.entropy_review_text->empty());
+    EXPECT_TRUE(buttons(window).show_grid);
+    EXPECT_TRUE(buttons(window).save_analysis);
+    expect_always_enabled(window);
+    EXPECT_TRUE(fixture.dialogs.messages.empty());
+}
+
+// A score that cannot be read is reported in an error box, and the earlier score, its
+// path, the results and the buttons stay as they were.
+TEST(MainWindowLoadTest, AnUnreadableScoreIsReportedAndKeepsThePreviousAnalysis) {
+    MainWindowFixture fixture;
+    auto good = fixture.write_score("two.musicxml", two_chord_score());
+    fixture.load_score(good);
+    QString listing = fixture.results();
+    EventMap events = *fixture.window->analyzed_events;
+
+    for (const std::string& broken : {std::string("<score-partwise><part id=\"P1\"><measure>"),
+                                      std::string("not xml at all")}) {
+        fixture.dialogs.messages.clear();
+        auto bad = fixture.write_score("broken.musicxml", broken);
+        fixture.load_score(bad);
+        ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
+        EXPECT_EQ(fixture.dialogs.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(fixture.dialogs.messages[0].title, QStringLiteral("Error"));
+        EXPECT_TRUE(
+            fixture.dialogs.messages[0].text.startsWith(QStringLiteral("Failed to load score:\n")));
+        EXPECT_GT(fixture.dialogs.messages[0].text.size(), 24);
+        EXPECT_EQ(*fixture.window->loaded_file_path, good);
+        EXPECT_EQ(fixture.results(), listing);
+        EXPECT_EQ(*fixture.window->analyzed_events, events);
+        EXPECT_TRUE(buttons(*fixture.window).show_grid);
+        EXPECT_TRUE(buttons(*fixture.window).save_analysis);
+    }
+    auto missing = fixture.folder / "no-such-file.musicxml";
+    fixture.dialogs.messages.clear();
+    fixture.load_score(missing);
+    ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
+    EXPECT_EQ(*fixture.window->loaded_file_path, good);
+}
+
+// An analysis error (here: a points parameter holding text, which the scorer refuses)
+// is shown in the results area and disables the grid and the save button.
+TEST(MainWindowLoadTest, AnAnalysisErrorShowsInTheResultsAreaAndDisablesGridAndSave) {
+    MainWindowFixture fixture;
+    auto path = fixture.write_score("two.musicxml", two_chord_score());
+    fixture.load_score(path);
+    ASSERT_TRUE(buttons(*fixture.window).show_grid);
+    std::string review_before = *fixture.window->entropy_review_text;
+
+    RuleParams broken = DEFAULT_RULE_PARAMS();
+    set_rule_param(broken, RULE1_BASS_SUPPORT, std::string("lots"));
+    fixture.window->custom_rule_params = broken;
+    fixture.load_score(path);
+    EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Error loading file:\n")))
+        << fixture.results().toStdString();
+    EXPECT_FALSE(buttons(*fixture.window).show_grid);
+    EXPECT_FALSE(buttons(*fixture.window).save_analysis);
+    EXPECT_FALSE(fixture.window->analyzed_events.has_value());
+    EXPECT_FALSE(fixture.window->processed_events.has_value());
+    EXPECT_EQ(*fixture.window->entropy_review_text, review_before);
+    EXPECT_TRUE(fixture.window->result_text->isReadOnly());
+
+    fixture.window->show_grid_window();
+    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+}
+
+TEST(MainWindowLoadTest, AScoreDroppedOnTheWindowIsLoadedLikeLoadXml) {
+    MainWindowFixture fixture;
+    auto path = fixture.write_score("dropped.musicxml", two_chord_score());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fixture.window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fixture.window.get(), &drop);
+    ASSERT_TRUE(fixture.window->loaded_file_path.has_value());
+    EXPECT_EQ(*fixture.window->loaded_file_path, path);
+    EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
+
+    QMimeData text_file;
+    text_file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text_file, Qt::LeftButton,
+                            Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(fixture.window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST(MainWindowGridTest, ShowGridOpensOneWindowAndANewOneAfterItIsClosed) {
+    MainWindowFixture fixture;
+    fixture.window->show_grid_window(); // nothing analysed: nothing opens, nothing is said
+    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+    EXPECT_TRUE(fixture.dialogs.messages.empty());
+
+    fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
+    fixture.window->show_grid_btn->click();
+    auto grids = open_windows<PlaceholderWindow>();
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0]->text(), QStringLiteral("The chord grid will show %1 events.")
+                                    .arg(fixture.window->processed_events->size()));
+    fixture.window->show_grid_btn->click();
+    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 1u);
+    EXPECT_EQ(fixture.window->_grid_window.data(), grids[0]);
+
+    grids[0]->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(fixture.window->_grid_window.isNull());
+    fixture.window->show_grid_btn->click();
+    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 1u);
+    EXPECT_FALSE(fixture.window->_grid_window.isNull());
+}
+
+TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {
+    MainWindowFixture fixture;
+    fixture.window->keyboard_btn->click();
+    fixture.window->keyboard_btn->click();
+    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 2u);
+}
+
+} // namespace
+} // namespace tonvale::testing

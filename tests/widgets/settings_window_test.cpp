@@ -1,0 +1,396 @@
+#include "app/info_mark.hpp"
+#include "app/placeholder_window.hpp"
+#include "settings/settings_window.hpp"
+#include "strength_dialog/drive_strength_parameters_dialog.hpp"
+#include "widget_test_support.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace tonvale::testing {
+namespace {
+
+struct SettingsFixture : MainWindowFixture {
+    explicit SettingsFixture(bool with_assets = true) : MainWindowFixture(with_assets) {}
+
+    // Presses "Settings" and gives the window that opened.
+    SettingsWindow& open() {
+        auto before = open_windows<SettingsWindow>();
+        window->settings_btn->click();
+        for (SettingsWindow* settings : open_windows<SettingsWindow>()) {
+            if (std::find(before.begin(), before.end(), settings) == before.end()) {
+                return *settings;
+            }
+        }
+        throw std::logic_error("no settings window opened");
+    }
+};
+
+struct Thresholds {
+    double jaccard;
+    double bass_overlap;
+    int bar_distance;
+    int diff_max;
+    friend bool operator==(const Thresholds&, const Thresholds&) = default;
+};
+
+Thresholds thresholds(const AnalysisOptions& options) {
+    return {options.merge_jaccard_threshold, options.merge_bass_overlap, options.merge_bar_distance,
+            options.merge_diff_max};
+}
+
+void choose(QComboBox* combo, const QString& text) {
+    int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+}
+
+TEST(SettingsWindowTest, OpensBesideTheMainWindowShowingTheStartUpOptions) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    EXPECT_EQ(settings.windowTitle(), QStringLiteral("Analysis Settings"));
+    EXPECT_EQ(settings.width(), 350);
+    EXPECT_EQ(settings.height(), fixture.window->height());
+    QRect main = fixture.window->frameGeometry();
+    EXPECT_EQ(settings.pos(), QPoint(main.x() + main.width(), main.y()));
+    EXPECT_FALSE(settings.title_label->pixmap().isNull());
+
+    EXPECT_TRUE(settings.event_mode_radio->isChecked());
+    EXPECT_EQ(settings.segment_size_combo->currentText(), QStringLiteral("beats"));
+    EXPECT_TRUE(settings.segment_size_combo->isEnabled());
+    for (QCheckBox* box : {settings.include_triads_check, settings.include_anacrusis_check,
+                           settings.arpeggio_searching_check, settings.neighbour_notes_check,
+                           settings.remove_repeats_check, settings.include_non_drive_check}) {
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(box->isEnabled());
+    }
+    EXPECT_FALSE(settings.pedal_check->isChecked());
+    EXPECT_FALSE(settings.pedal_mode_combo->isEnabled());
+    EXPECT_EQ(settings.pedal_mode_combo->currentText(), QStringLiteral("Auto"));
+    EXPECT_FALSE(settings.duration_check->isChecked());
+    EXPECT_FALSE(settings.duration_combo->isEnabled());
+    EXPECT_EQ(settings.duration_combo->currentText(), QStringLiteral("8th notes"));
+    EXPECT_EQ(settings.sensitivity_combo->currentText(), QStringLiteral("Default"));
+}
+
+TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
+    SettingsFixture fixture(false);
+    SettingsWindow& settings = fixture.open();
+    EXPECT_TRUE(settings.title_label->pixmap().isNull());
+    EXPECT_EQ(settings.title_label->text(), QStringLiteral("Analysis Settings"));
+    auto marks = settings.findChildren<InfoMark*>();
+    ASSERT_EQ(marks.size(), 11);
+    for (InfoMark* mark : marks) {
+        EXPECT_EQ(mark->text(), QStringLiteral("i"));
+    }
+}
+
+TEST(SettingsWindowTest, ApplyingUnchangedAfterStartUpSetsTheDefaultLevelThresholds) {
+    SettingsFixture fixture;
+    EXPECT_EQ(thresholds(fixture.window->options), (Thresholds{0.6, 0.5, 1, 1}));
+    SettingsWindow& settings = fixture.open();
+    settings.apply_btn->click();
+    const AnalysisOptions& options = fixture.window->options;
+    EXPECT_EQ(thresholds(options), (Thresholds{0.85, 0.7, 0, 0}));
+    EXPECT_EQ(options.collapse_sensitivity_pos, 3);
+    EXPECT_EQ(options.pedal_mode, "Off");
+    EXPECT_EQ(options.min_duration, 0.0);
+    EXPECT_EQ(options.analysis_mode, "event");
+    EXPECT_TRUE(options.collapse_similar_events);
+    EXPECT_TRUE(settings.isVisible()); // Apply does not close the window
+}
+
+TEST(SettingsWindowTest, EverySensitivityLevelGivesItsThresholds) {
+    struct Case {
+        const char* text;
+        int level;
+        Thresholds values;
+    };
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    for (const Case& c :
+         {Case{"Record all variations", 1, {0.95, 0.85, 0, 0}},
+          Case{"Capture small changes", 2, {0.9, 0.8, 0, 0}}, Case{"Default", 3, {0.85, 0.7, 0, 0}},
+          Case{"Focus on clear changes", 5, {0.6, 0.5, 1, 1}},
+          Case{"Show only major shifts", 7, {0.45, 0.25, 2, 2}}}) {
+        fixture.window->options.collapse_similar_events = false;
+        choose(settings.sensitivity_combo, c.text);
+        settings.apply_btn->click();
+        EXPECT_EQ(fixture.window->options.collapse_sensitivity_pos, c.level) << c.text;
+        EXPECT_EQ(thresholds(fixture.window->options), c.values) << c.text;
+        EXPECT_TRUE(fixture.window->options.collapse_similar_events);
+        SettingsWindow& reopened = fixture.open();
+        EXPECT_EQ(reopened.sensitivity_combo->currentText(), QString(c.text));
+        reopened.close();
+    }
+}
+
+TEST(SettingsWindowTest, DurationFilterStoresItsLengthOrZeroWhenOff) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    settings.duration_check->click();
+    EXPECT_TRUE(settings.duration_combo->isEnabled());
+    for (const Case& c : {Case{"32nd notes", 0.125}, Case{"16th notes", 0.25},
+                          Case{"8th notes", 0.5}, Case{"Quarter notes", 1.0}}) {
+        choose(settings.duration_combo, c.text);
+        settings.apply_btn->click();
+        EXPECT_EQ(fixture.window->options.min_duration, c.value) << c.text;
+    }
+    SettingsWindow& reopened = fixture.open();
+    EXPECT_TRUE(reopened.duration_check->isChecked());
+    EXPECT_EQ(reopened.duration_combo->currentText(), QStringLiteral("Quarter notes"));
+
+    reopened.duration_check->click();
+    EXPECT_FALSE(reopened.duration_combo->isEnabled());
+    reopened.apply_btn->click();
+    EXPECT_EQ(fixture.window->options.min_duration, 0.0);
+    SettingsWindow& third = fixture.open();
+    EXPECT_FALSE(third.duration_check->isChecked());
+    EXPECT_FALSE(third.duration_combo->isEnabled());
+    EXPECT_EQ(third.duration_combo->currentText(), QStringLiteral("8th notes"));
+}
+
+TEST(SettingsWindowTest, TimeSegmentModeUnticksAndDisablesTheThreeSearchBoxes) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    std::vector<QCheckBox*> searches = {settings.include_anacrusis_check,
+                                        settings.arpeggio_searching_check,
+                                        settings.neighbour_notes_check};
+    settings.time_segment_radio->click();
+    for (QCheckBox* box : searches) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(box->isEnabled());
+    }
+    EXPECT_TRUE(settings.segment_size_combo->isEnabled());
+    choose(settings.segment_size_combo, QStringLiteral("bars"));
+    settings.pedal_check->click();
+    choose(settings.pedal_mode_combo, QStringLiteral("Half Bar"));
+    settings.apply_btn->click();
+    const AnalysisOptions& options = fixture.window->options;
+    EXPECT_EQ(options.analysis_mode, "time_segment");
+    EXPECT_EQ(options.segment_size, "bars");
+    EXPECT_FALSE(options.include_anacrusis);
+    EXPECT_FALSE(options.arpeggio_searching);
+    EXPECT_FALSE(options.neighbour_notes_searching);
+    EXPECT_EQ(options.pedal_mode, "Half Bar"); // kept as chosen, unused in this mode
+
+    SettingsWindow& reopened = fixture.open();
+    EXPECT_TRUE(reopened.time_segment_radio->isChecked());
+    for (QCheckBox* box : {reopened.include_anacrusis_check, reopened.arpeggio_searching_check,
+                           reopened.neighbour_notes_check}) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(box->isEnabled());
+    }
+    reopened.event_mode_radio->click();
+    for (QCheckBox* box : {reopened.include_anacrusis_check, reopened.arpeggio_searching_check,
+                           reopened.neighbour_notes_check}) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(box->isEnabled());
+    }
+}
+
+TEST(SettingsWindowTest, AnUntickedPedalStoresOffWhateverTheListShows) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    settings.pedal_check->click();
+    EXPECT_TRUE(settings.pedal_mode_combo->isEnabled());
+    choose(settings.pedal_mode_combo, QStringLiteral("Every Bar"));
+    settings.apply_btn->click();
+    EXPECT_EQ(fixture.window->options.pedal_mode, "Every Bar");
+    settings.pedal_check->click();
+    EXPECT_FALSE(settings.pedal_mode_combo->isEnabled());
+    settings.apply_btn->click();
+    EXPECT_EQ(fixture.window->options.pedal_mode, "Off");
+    SettingsWindow& reopened = fixture.open();
+    EXPECT_FALSE(reopened.pedal_check->isChecked());
+    EXPECT_EQ(reopened.pedal_mode_combo->currentText(), QStringLiteral("Auto"));
+}
+
+TEST(SettingsWindowTest, RestoreDefaultsResetsTheControlsOnly) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    settings.time_segment_radio->click();
+    choose(settings.segment_size_combo, QStringLiteral("half_beats"));
+    settings.include_triads_check->click();
+    settings.remove_repeats_check->click();
+    settings.include_non_drive_check->click();
+    settings.duration_check->click();
+    choose(settings.duration_combo, QStringLiteral("Quarter notes"));
+    choose(settings.sensitivity_combo, QStringLiteral("Show only major shifts"));
+    settings.apply_btn->click();
+    AnalysisOptions applied = fixture.window->options;
+
+    settings.restore_btn->click();
+    EXPECT_TRUE(settings.event_mode_radio->isChecked());
+    EXPECT_EQ(settings.segment_size_combo->currentText(), QStringLiteral("beats"));
+    for (QCheckBox* box : {settings.include_triads_check, settings.include_anacrusis_check,
+                           settings.arpeggio_searching_check, settings.neighbour_notes_check,
+                           settings.remove_repeats_check, settings.include_non_drive_check}) {
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(box->isEnabled());
+    }
+    EXPECT_FALSE(settings.pedal_check->isChecked());
+    EXPECT_EQ(settings.pedal_mode_combo->currentText(), QStringLiteral("Off"));
+    EXPECT_FALSE(settings.pedal_mode_combo->isEnabled());
+    EXPECT_FALSE(settings.duration_check->isChecked());
+    EXPECT_EQ(settings.duration_combo->currentText(), QStringLiteral("8th notes"));
+    EXPECT_EQ(settings.sensitivity_combo->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(fixture.window->options.analysis_mode, applied.analysis_mode);
+    EXPECT_EQ(fixture.window->options.collapse_sensitivity_pos, 7);
+
+    // The pedal list still shows "Off", which is what a ticked pedal box then stores.
+    settings.pedal_check->click();
+    settings.apply_btn->click();
+    EXPECT_EQ(fixture.window->options.pedal_mode, "Off");
+    EXPECT_EQ(fixture.window->options.collapse_sensitivity_pos, 3);
+}
+
+TEST(SettingsWindowTest, ApplyAnalysesALoadedScoreAgainAndReplacesAnOpenGrid) {
+    SettingsFixture fixture;
+    fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
+    fixture.window->show_grid_btn->click();
+    QPointer<QWidget> first_grid = fixture.window->_grid_window;
+    ASSERT_FALSE(first_grid.isNull());
+
+    // An analysis file loaded after the score is replaced by a new analysis of the score.
+    auto file = fixture.write_score("one.txt", "7|1|3/4|D7|D\n");
+    fixture.dialogs.open_answers.push_back(QString::fromStdString(file.string()));
+    fixture.window->load_analysis_txt();
+    ASSERT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 7")));
+
+    SettingsWindow& settings = fixture.open();
+    settings.apply_btn->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
+    EXPECT_TRUE(first_grid.isNull());
+    EXPECT_FALSE(fixture.window->_grid_window.isNull());
+    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 1u);
+
+    // A closed grid stays closed.
+    fixture.window->_grid_window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settings.apply_btn->click();
+    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+}
+
+TEST(SettingsWindowTest, WithoutAScoreApplyRedrawsLoadedEventsWithTheDisplayOptions) {
+    SettingsFixture fixture;
+    auto file = fixture.write_score("events.txt", "1|1|4/4|C7|C\n2|1|4/4||D\n");
+    fixture.dialogs.open_answers.push_back(QString::fromStdString(file.string()));
+    fixture.window->load_analysis_txt();
+    ASSERT_TRUE(fixture.results().contains(QStringLiteral("(bass = D)")));
+
+    SettingsWindow& settings = fixture.open();
+    settings.include_non_drive_check->click();
+    settings.apply_btn->click();
+    EXPECT_FALSE(fixture.results().contains(QStringLiteral("(bass = D)")));
+    EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
+    EXPECT_EQ(fixture.window->processed_events->size(), 1u);
+    EXPECT_EQ(fixture.window->analyzed_events->size(), 2u);
+}
+
+// The wheel scrolls the settings window only while the pointer is over it, one scroll
+// unit per notch, whatever control is under the pointer.
+TEST(SettingsWindowTest, TheWheelScrollsTheSettingsWindowOnlyWhenOverIt) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    settings.resize(350, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = settings.scroll_area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
+    QString sensitivity = settings.sensitivity_combo->currentText();
+
+    auto wheel = [](QWidget* target, int delta) {
+        QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(fixture.window->result_text->viewport(), -120);
+    EXPECT_EQ(bar->value(), 0);
+    wheel(settings.include_triads_check, -120);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    wheel(settings.sensitivity_combo, -240);
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
+    EXPECT_EQ(settings.sensitivity_combo->currentText(), sensitivity);
+    wheel(settings.scroll_area->viewport(), 60); // less than a notch scrolls nothing
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
+    wheel(settings.scroll_area->viewport(), 120);
+    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+}
+
+// Runs `act` on the strength dialog once "Configure" has opened it.
+void when_dialog_opens(std::function<void(DriveStrengthParametersDialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto dialogs = open_windows<DriveStrengthParametersDialog>();
+        ASSERT_EQ(dialogs.size(), 1u);
+        act(*dialogs[0]);
+    });
+}
+
+QLineEdit* strength_field(DriveStrengthParametersDialog& dialog, const std::string& quality) {
+    for (auto& [name, field] : dialog.strength_vars) {
+        if (name == quality) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+TEST(SettingsConfigureTest, ConfirmedDialogMapsAreAdoptedAtOnce) {
+    SettingsFixture fixture;
+    auto file = fixture.write_score("events.txt", "1|1|4/4|C7|C\n");
+    fixture.dialogs.open_answers.push_back(QString::fromStdString(file.string()));
+    fixture.window->load_analysis_txt();
+    std::string review = *fixture.window->entropy_review_text;
+
+    SettingsWindow& settings = fixture.open();
+    when_dialog_opens([](DriveStrengthParametersDialog& dialog) {
+        strength_field(dialog, "7")->setText(QStringLiteral("42"));
+        dialog.ok_btn->click();
+    });
+    settings.configure_btn->click(); // returns once the dialog has closed
+    ASSERT_TRUE(fixture.window->options.custom_strength_map.has_value());
+    ASSERT_TRUE(fixture.window->custom_rule_params.has_value());
+    EXPECT_EQ(fixture.window->options.custom_strength_map->front(),
+              (std::pair<std::string, double>("7", 42)));
+    EXPECT_EQ(rule_value_text(
+                  *find_rule_param(*fixture.window->custom_rule_params, RULE3_ROOT_REPETITION)),
+              "2");
+    EXPECT_EQ(*fixture.window->entropy_review_text, review); // nothing is re-run
+    EXPECT_TRUE(open_windows<DriveStrengthParametersDialog>().empty());
+}
+
+TEST(SettingsConfigureTest, ApplyThenCancelLeavesTheMainWindowMapsUnchanged) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    when_dialog_opens([](DriveStrengthParametersDialog& dialog) {
+        strength_field(dialog, "7")->setText(QStringLiteral("42"));
+        EXPECT_TRUE(dialog.apply());
+        EXPECT_EQ(dialog.result, "apply");
+        dialog.cancel_btn->click();
+    });
+    settings.configure_btn->click();
+    EXPECT_FALSE(fixture.window->options.custom_strength_map.has_value());
+    EXPECT_FALSE(fixture.window->custom_rule_params.has_value());
+
+    when_dialog_opens([](DriveStrengthParametersDialog& dialog) { dialog.close(); });
+    settings.configure_btn->click();
+    EXPECT_FALSE(fixture.window->options.custom_strength_map.has_value());
+}
+
+} // namespace
+} // namespace tonvale::testing
