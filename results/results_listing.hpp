@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/event_map.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tonvale {
+
+// The events the results view lists, in listing order; the grid is built from them.
+using ProcessedEvents = std::vector<std::pair<EventKey, EventRecord>>;
+
+struct ResultsListing {
+    std::string text;                 // the results area's text, UTF-8, "\n" line ends
+    ProcessedEvents processed_events; // the events behind the listed lines
+};
+
+// The results view of an event map: one line "Bar {bar}, Beat {beat} ({time signature}):
+// {drives} (bass = {basses})" per listed event, then the legend. `remove_repeats` drops
+// immediately repeated runs of events with the same chords and basses;
+// `include_non_drive_events` keeps events without drives (a run of them over the same bass
+// is always listed once). An empty map gives an empty text without legend.
+ResultsListing list_results(const EventMap& events, bool remove_repeats,
+                            bool include_non_drive_events);
+
+// The listing's typography: a note letter's "b" and a "b" before digits become "♭", a
+// note letter's "#" becomes "♯" ("A#7b5" -> "A♯7♭5", but "7#5" keeps its "#").
+std::string typeset_accidentals(std::string_view text);
+
+} // namespace tonvale
