@@ -3,9 +3,10 @@
 #include "engine/decimal_text.hpp"
 #include "engine/error.hpp"
 #include "engine/input_limits.hpp"
+#include "engine/xml_name.hpp"
 
 #include <charconv>
-#include <cstring>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
@@ -16,33 +17,60 @@ using input_limits::MAX_SCORE_QUARTERS;
 using input_limits::MAX_TIME_SIGNATURE_DENOMINATOR;
 using input_limits::MAX_TIME_SIGNATURE_NUMERATOR;
 
-bool named(pugi::xml_node node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
+const Rational MAX_QUARTERS(MAX_SCORE_QUARTERS);
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 std::string_view text_of(pugi::xml_node node) {
     std::string_view text = node.child_value();
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
+    std::size_t first = 0;
+    while (first < text.size() && is_blank(text[first])) {
+        ++first;
     }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    std::size_t last = text.size();
+    while (last > first && is_blank(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
 }
 
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// Whole numbers are by far the common case; decimals (allowed for durations and
-// divisions) take the exact slow path.
-Rational quantity(std::string_view text) {
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size()) {
-        return Rational(value);
+// An unsigned whole number with optional surrounding whitespace, the form of nearly
+// every number in a score, read without measuring or copying the text first.
+bool quick_whole(const char* text, std::int64_t& value) {
+    while (is_blank(*text)) {
+        ++text;
     }
-    return parse_decimal(text);
+    if (*text < '0' || *text > '9') {
+        return false;
+    }
+    std::int64_t result = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        if (result > (INT64_MAX - 9) / 10) {
+            return false;
+        }
+        result = result * 10 + (*text - '0');
+    }
+    while (is_blank(*text)) {
+        ++text;
+    }
+    value = result;
+    return *text == '\0';
+}
+
+// Durations and divisions: whole numbers by far most often, exact decimals otherwise.
+PartClock::Ticks quantity(pugi::xml_node node) {
+    PartClock::Ticks ticks;
+    if (!quick_whole(node.child_value(), ticks.whole)) {
+        ticks.fraction = parse_decimal(text_of(node));
+        ticks.is_whole = false;
+    }
+    return ticks;
 }
 
 std::int64_t whole_number(std::string_view text, const char* what) {
@@ -52,6 +80,11 @@ std::int64_t whole_number(std::string_view text, const char* what) {
         throw Error(std::string(what) + " is not a whole number: " + quoted(text));
     }
     return value;
+}
+
+std::int64_t whole_number(pugi::xml_node node, const char* what) {
+    std::int64_t value = 0;
+    return quick_whole(node.child_value(), value) ? value : whole_number(text_of(node), what);
 }
 
 // "3+2" is 5 beats.
@@ -84,39 +117,46 @@ int step_semitone(std::string_view step) {
 
 // Written MIDI pitch of a <pitch>: (octave + 1) * 12 + step + rounded alter.
 std::int64_t written_pitch(pugi::xml_node pitch) {
-    std::string_view step;
-    std::string_view alter;
-    std::string_view octave;
+    pugi::xml_node step;
+    pugi::xml_node alter;
+    pugi::xml_node octave;
     for (pugi::xml_node child = pitch.first_child(); child; child = child.next_sibling()) {
-        if (named(child, "step")) {
-            step = text_of(child);
-        } else if (named(child, "alter")) {
-            alter = text_of(child);
-        } else if (named(child, "octave")) {
-            octave = text_of(child);
+        const char* name = child.name();
+        if (name_is(name, "step")) {
+            step = child;
+        } else if (name_is(name, "alter")) {
+            alter = child;
+        } else if (name_is(name, "octave")) {
+            octave = child;
         }
     }
-    if (step.empty()) {
+    if (!step) {
         throw Error("a pitch without a step");
     }
-    if (octave.empty()) {
+    if (!octave) {
         throw Error("a pitch without an octave");
     }
     std::int64_t octave_number = whole_number(octave, "the octave");
-    std::int64_t semitones = alter.empty() ? 0 : round_half_away_from_zero(parse_decimal(alter));
+    std::int64_t semitones = 0;
+    if (alter) {
+        std::int64_t whole = 0;
+        semitones = quick_whole(alter.child_value(), whole)
+                        ? whole
+                        : round_half_away_from_zero(parse_decimal(text_of(alter)));
+    }
+    // Bounds that keep the sum from overflowing; the caller checks the MIDI range.
     if (octave_number < -100 || octave_number > 100 || semitones < -1000 || semitones > 1000) {
         throw Error("a pitch far outside the MIDI range");
     }
-    return (octave_number + 1) * 12 + step_semitone(step) + semitones;
+    return (octave_number + 1) * 12 + step_semitone(text_of(step)) + semitones;
 }
 
 } // namespace
 
 void MusicXmlPartReader::read_measure(pugi::xml_node content) {
-    position_ = Rational();
-    reached_ = Rational();
+    clock_.start_measure();
     timed_ = false;
-    chord_start_ = Rational();
+    chord_start_ = clock_.now();
     chord_element_.reset();
     for (pugi::xml_node child = content.first_child(); child; child = child.next_sibling()) {
         try {
@@ -126,9 +166,9 @@ void MusicXmlPartReader::read_measure(pugi::xml_node content) {
         }
     }
     try {
-        measure_start_ += timed_ ? reached_ : Rational(4 * beats_, beat_type_);
-        if (measure_start_ > Rational(MAX_SCORE_QUARTERS)) {
-            throw Error("the score runs past " + std::to_string(MAX_SCORE_QUARTERS) +
+        clock_.end_measure(timed_, Rational(4 * beats_, beat_type_));
+        if (clock_.now().quarters() > MAX_QUARTERS) {
+            throw Error("the part runs past " + std::to_string(MAX_SCORE_QUARTERS) +
                         " quarter notes");
         }
     } catch (const Error& error) {
@@ -138,40 +178,22 @@ void MusicXmlPartReader::read_measure(pugi::xml_node content) {
 
 void MusicXmlPartReader::read_child(pugi::xml_node child) {
     const char* name = child.name();
-    switch (name[0]) {
-    case 'n':
-        if (std::strcmp(name, "note") == 0) {
-            read_note(child);
-        }
-        break;
-    case 'a':
-        if (std::strcmp(name, "attributes") == 0) {
-            read_attributes(child);
-        }
-        break;
-    case 'b':
-        if (std::strcmp(name, "backup") == 0) {
-            position_ -= quarters_of(child.child("duration"));
-            // Real exports overshoot (a backup of a whole bar after a shorter voice, or
-            // of a duration in the wrong divisions); the measure start is as far back as
-            // a backup can mean.
-            if (position_ < Rational()) {
-                position_ = Rational();
-            }
-            chord_start_ = position_;
-            chord_element_.reset();
-        }
-        break;
-    case 'f':
-        if (std::strcmp(name, "forward") == 0) {
-            move(quarters_of(child.child("duration")));
-            timed_ = true;
-            chord_start_ = position_;
-            chord_element_.reset();
-        }
-        break;
-    default:
-        break;
+    if (name_is(name, "note")) {
+        read_note(child);
+    } else if (name_is(name, "attributes")) {
+        read_attributes(child);
+    } else if (name_is(name, "backup")) {
+        // Real exports overshoot (a backup of a whole bar after a shorter voice, or of a
+        // duration in the wrong divisions); the clock stops at the start of the measure,
+        // as far back as a backup can mean.
+        clock_.back(ticks_of(child.child("duration")));
+        chord_start_ = clock_.now();
+        chord_element_.reset();
+    } else if (name_is(name, "forward")) {
+        clock_.advance(ticks_of(child.child("duration")));
+        timed_ = true;
+        chord_start_ = clock_.now();
+        chord_element_.reset();
     }
 }
 
@@ -183,31 +205,38 @@ void MusicXmlPartReader::read_note(pugi::xml_node note) {
     pugi::xml_node pitch;
     pugi::xml_node duration;
     pugi::xml_node staff;
-    for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
+    // MusicXML fixes the order of a note's children: grace, cue, chord and the pitch or
+    // rest all come before <duration>, and after it only <staff> matters here (for a
+    // transposition given per staff). Stopping at <duration> skips the long tail of
+    // beams, notations and lyrics, a good part of the cost of reading a score.
+    const bool needs_staff = !staff_transposition_.empty();
+    bool done = false;
+    for (pugi::xml_node child = note.first_child(); child && !done; child = child.next_sibling()) {
         const char* name = child.name();
         switch (name[0]) {
         case 'c':
-            chord = chord || std::strcmp(name, "chord") == 0;
-            cue = cue || std::strcmp(name, "cue") == 0;
+            chord = chord || name_is(name, "chord");
+            cue = cue || name_is(name, "cue");
             break;
         case 'd':
-            if (std::strcmp(name, "duration") == 0) {
+            if (name_is(name, "duration")) {
                 duration = child;
+                done = !needs_staff;
             }
             break;
         case 'g':
-            grace = grace || std::strcmp(name, "grace") == 0;
+            grace = grace || name_is(name, "grace");
             break;
         case 'p':
-            if (std::strcmp(name, "pitch") == 0) {
+            if (name_is(name, "pitch")) {
                 pitch = child;
             }
             break;
         case 'r':
-            rest = rest || std::strcmp(name, "rest") == 0;
+            rest = rest || name_is(name, "rest");
             break;
         case 's':
-            if (std::strcmp(name, "staff") == 0) {
+            if (name_is(name, "staff")) {
                 staff = child;
             }
             break;
@@ -216,62 +245,70 @@ void MusicXmlPartReader::read_note(pugi::xml_node note) {
         }
     }
     // Grace notes take no time; every other note must say how long it is.
-    Rational length;
+    PartClock::Ticks ticks;
     if (!grace) {
         if (!duration) {
             throw Error("a note without a <duration>");
         }
-        length = quarters_of(duration);
+        ticks = ticks_of(duration);
     }
     if (pitch && !rest && !cue) {
-        int shift =
-            staff_transposition_.empty()
-                ? transposition_
-                : transposition_of_staff(staff ? whole_number(text_of(staff), "<staff>") : 1);
-        std::int64_t midi = written_pitch(pitch) + shift;
-        if (midi < 0 || midi > 127) {
-            throw Error("the sounding pitch " + std::to_string(midi) +
-                        " is outside the MIDI range 0 to 127");
-        }
-        if (chord && chord_element_) {
-            TimelineElement& element = elements_[*chord_element_];
-            element.pitches.push_back(static_cast<int>(midi));
-            element.kind = TimelineElement::Kind::Chord;
-        } else {
-            if (elements_.size() >= input_limits::MAX_TIMELINE_ELEMENTS) {
-                throw Error("the score has more than " +
-                            std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
-            }
-            elements_.push_back({TimelineElement::Kind::Note,
-                                 measure_start_ + (chord ? chord_start_ : position_),
-                                 length,
-                                 {static_cast<int>(midi)}});
-            chord_element_ = elements_.size() - 1;
-        }
+        add_pitch(pitch, staff, chord, ticks);
     } else if (!chord) {
         chord_element_.reset();
     }
     if (!chord) {
-        chord_start_ = position_;
+        chord_start_ = clock_.now();
         if (!grace) {
-            move(length);
+            clock_.advance(ticks);
             timed_ = true;
         }
     }
 }
 
+void MusicXmlPartReader::add_pitch(pugi::xml_node pitch, pugi::xml_node staff, bool chord,
+                                   const PartClock::Ticks& ticks) {
+    int shift = staff_transposition_.empty()
+                    ? transposition_
+                    : transposition_of_staff(staff ? whole_number(staff, "<staff>") : 1);
+    std::int64_t midi = written_pitch(pitch) + shift;
+    if (midi < 0 || midi > 127) {
+        throw Error("the sounding pitch " + std::to_string(midi) +
+                    " is outside the MIDI range 0 to 127");
+    }
+    if (chord && chord_element_) {
+        TimelineElement& element = elements_[*chord_element_];
+        element.pitches.push_back(static_cast<int>(midi));
+        element.kind = TimelineElement::Kind::Chord;
+        return;
+    }
+    if (elements_.size() >= input_limits::MAX_TIMELINE_ELEMENTS) {
+        throw Error("the score has more than " +
+                    std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
+    }
+    Rational length = clock_.quarters(ticks);
+    if (length > MAX_QUARTERS) {
+        throw Error("a duration of more than " + std::to_string(MAX_SCORE_QUARTERS) +
+                    " quarter notes");
+    }
+    Rational offset = chord ? chord_start_.quarters() : clock_.now().quarters();
+    elements_.push_back({TimelineElement::Kind::Note, offset, length, {static_cast<int>(midi)}});
+    chord_element_ = elements_.size() - 1;
+}
+
 void MusicXmlPartReader::read_attributes(pugi::xml_node attributes) {
     for (pugi::xml_node child = attributes.first_child(); child; child = child.next_sibling()) {
-        if (named(child, "divisions")) {
-            std::string_view text = text_of(child);
-            Rational divisions = quantity(text);
+        const char* name = child.name();
+        if (name_is(name, "divisions")) {
+            PartClock::Ticks value = quantity(child);
+            Rational divisions = value.is_whole ? Rational(value.whole) : value.fraction;
             if (divisions <= Rational()) {
-                throw Error("<divisions> must be positive, not " + quoted(text));
+                throw Error("<divisions> must be positive, not " + quoted(text_of(child)));
             }
-            divisions_ = divisions;
-        } else if (named(child, "time")) {
+            clock_.set_divisions(divisions);
+        } else if (name_is(name, "time")) {
             read_time(child);
-        } else if (named(child, "transpose")) {
+        } else if (name_is(name, "transpose")) {
             read_transpose(child);
         }
     }
@@ -287,12 +324,13 @@ void MusicXmlPartReader::read_time(pugi::xml_node time) {
     std::int64_t denominator = 0;
     std::int64_t beats = -1; // beats waiting for their beat type, -1 when none
     for (pugi::xml_node child = time.first_child(); child; child = child.next_sibling()) {
-        if (named(child, "beats")) {
+        const char* name = child.name();
+        if (name_is(name, "beats")) {
             if (beats >= 0) {
                 throw Error("a time signature's beats without a beat type");
             }
             beats = sum_of_beats(text_of(child));
-        } else if (named(child, "beat-type")) {
+        } else if (name_is(name, "beat-type")) {
             std::string_view text = text_of(child);
             std::int64_t beat_type = whole_number(text, "the time signature's beat type");
             if (beats < 0) {
@@ -327,9 +365,13 @@ void MusicXmlPartReader::read_time(pugi::xml_node time) {
     }
     // A part carries one time signature at a time; a second <time> at the same point
     // restates it for another staff and is left out.
-    Rational offset = measure_start_ + position_;
+    Rational offset = clock_.now().quarters();
     if (!time_signatures_.empty() && time_signatures_.back().offset == offset) {
         return;
+    }
+    if (time_signatures_.size() >= input_limits::MAX_TIME_SIGNATURES) {
+        throw Error("the part has more than " + std::to_string(input_limits::MAX_TIME_SIGNATURES) +
+                    " time signatures");
     }
     beats_ = static_cast<int>(numerator);
     beat_type_ = static_cast<int>(denominator);
@@ -339,9 +381,10 @@ void MusicXmlPartReader::read_time(pugi::xml_node time) {
 void MusicXmlPartReader::read_transpose(pugi::xml_node transpose) {
     std::int64_t semitones = 0;
     for (pugi::xml_node child = transpose.first_child(); child; child = child.next_sibling()) {
-        if (named(child, "chromatic")) {
+        const char* name = child.name();
+        if (name_is(name, "chromatic")) {
             semitones += round_half_away_from_zero(parse_decimal(text_of(child)));
-        } else if (named(child, "octave-change")) {
+        } else if (name_is(name, "octave-change")) {
             std::int64_t octaves = whole_number(text_of(child), "<octave-change>");
             if (octaves < -20 || octaves > 20) {
                 throw Error("<octave-change> is out of range");
@@ -362,30 +405,15 @@ void MusicXmlPartReader::read_transpose(pugi::xml_node transpose) {
         static_cast<int>(semitones);
 }
 
-void MusicXmlPartReader::move(const Rational& quarters) {
-    position_ += quarters;
-    if (position_ > reached_) {
-        reached_ = position_;
-    }
-}
-
-Rational MusicXmlPartReader::quarters_of(pugi::xml_node duration) const {
+PartClock::Ticks MusicXmlPartReader::ticks_of(pugi::xml_node duration) const {
     if (!duration) {
         throw Error("no <duration>");
     }
-    std::string_view text = text_of(duration);
-    Rational ticks = quantity(text);
-    if (ticks < Rational()) {
-        throw Error("a negative duration: " + quoted(text));
+    PartClock::Ticks ticks = quantity(duration);
+    if (!ticks.is_whole && ticks.fraction < Rational()) {
+        throw Error("a negative duration: " + quoted(text_of(duration)));
     }
-    Rational quarters = ticks.denominator() == 1 && divisions_.denominator() == 1
-                            ? Rational(ticks.numerator(), divisions_.numerator())
-                            : ticks / divisions_;
-    if (quarters > Rational(MAX_SCORE_QUARTERS)) {
-        throw Error("a duration of more than " + std::to_string(MAX_SCORE_QUARTERS) +
-                    " quarter notes: " + quoted(text));
-    }
-    return quarters;
+    return ticks;
 }
 
 int MusicXmlPartReader::transposition_of_staff(std::int64_t staff) const {

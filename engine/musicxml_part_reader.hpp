@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/part_clock.hpp"
 #include "engine/rational.hpp"
 #include "engine/score.hpp"
 #include "engine/xml_source_location.hpp"
@@ -36,11 +37,12 @@ public:
 private:
     void read_child(pugi::xml_node child);
     void read_note(pugi::xml_node note);
+    void add_pitch(pugi::xml_node pitch, pugi::xml_node staff, bool chord,
+                   const PartClock::Ticks& ticks);
     void read_attributes(pugi::xml_node attributes);
     void read_time(pugi::xml_node time);
     void read_transpose(pugi::xml_node transpose);
-    void move(const Rational& quarters);
-    Rational quarters_of(pugi::xml_node duration) const;
+    PartClock::Ticks ticks_of(pugi::xml_node duration) const;
     int transposition_of_staff(std::int64_t staff) const;
 
     const XmlSourceLocation* location_;
@@ -48,19 +50,16 @@ private:
     std::vector<TimeSignatureMark> time_signatures_;
 
     // Carried from measure to measure.
-    Rational measure_start_;
-    Rational divisions_{1}; // the default when a part never states it
-    int beats_ = 4;
+    PartClock clock_;
+    int beats_ = 4; // the time signature in force (4/4 until one is given)
     int beat_type_ = 4;
     int transposition_ = 0;                           // semitones, for every staff
     std::map<std::int64_t, int> staff_transposition_; // overrides by staff number
 
-    // Within the current measure, relative to its start.
-    Rational position_;
-    Rational reached_;
-    bool timed_ = false;
-    Rational chord_start_; // where a following <chord/> note starts
-    std::optional<std::size_t> chord_element_;
+    // Within the current measure.
+    bool timed_ = false;                       // whether anything in it took time
+    PartClock::Point chord_start_;             // where a following <chord/> note starts
+    std::optional<std::size_t> chord_element_; // the element such a note joins
 };
 
 } // namespace tonvale

@@ -5,12 +5,12 @@
 #include "engine/input_limits.hpp"
 #include "engine/musicxml_part_reader.hpp"
 #include "engine/mxl_archive.hpp"
+#include "engine/xml_name.hpp"
 #include "engine/xml_source_location.hpp"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -67,8 +67,8 @@ private:
     std::unordered_map<std::string_view, std::size_t> index_;
 };
 
-bool named(pugi::xml_node node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
+template <std::size_t N> bool name_is_node(pugi::xml_node node, const char (&name)[N]) {
+    return name_is(node.name(), name);
 }
 
 Score parse_musicxml(std::string& text) {
@@ -84,27 +84,27 @@ Score parse_musicxml(std::string& text) {
     }
     pugi::xml_node root = document.document_element();
     PartCollection parts(location);
-    if (named(root, "score-partwise")) {
+    if (name_is_node(root, "score-partwise")) {
         for (pugi::xml_node part = root.first_child(); part; part = part.next_sibling()) {
-            if (!named(part, "part")) {
+            if (!name_is_node(part, "part")) {
                 continue;
             }
             MusicXmlPartReader& reader = parts.anonymous_part();
             for (pugi::xml_node measure = part.first_child(); measure;
                  measure = measure.next_sibling()) {
-                if (named(measure, "measure")) {
+                if (name_is_node(measure, "measure")) {
                     reader.read_measure(measure);
                 }
             }
         }
-    } else if (named(root, "score-timewise")) {
+    } else if (name_is_node(root, "score-timewise")) {
         for (pugi::xml_node measure = root.first_child(); measure;
              measure = measure.next_sibling()) {
-            if (!named(measure, "measure")) {
+            if (!name_is_node(measure, "measure")) {
                 continue;
             }
             for (pugi::xml_node part = measure.first_child(); part; part = part.next_sibling()) {
-                if (named(part, "part")) {
+                if (name_is_node(part, "part")) {
                     parts.part(part.attribute("id").value()).read_measure(part);
                 }
             }
