@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +173,55 @@ TEST(AnalysisFileReader, CapsTheLineLength) {
 TEST(AnalysisFileReader, LoadsNoEventsFromTextWithoutEventLines) {
     EXPECT_TRUE(parse_analysis_text("").empty());
     EXPECT_TRUE(parse_analysis_text("\n" + LEGEND_LINE).empty());
+}
+
+TEST(AnalysisFileReader, HandEditedTextEitherLoadsStablyOrFailsWithAnError) {
+    // Lines of roughly the right shape with odd numbers, blanks, marks, empty pieces,
+    // stray bytes and every kind of line end.
+    const std::vector<std::string> numbers = {"1", "12", " 3",          "-2",
+                                              "x", "",   "99999999999", "\u00a0 7"};
+    const std::vector<std::string> signatures = {"4/4", " 3/4", "6/8 ", ""};
+    const std::vector<std::string> drives = {"C7", "G7✅²", "²D7³", " Bb7 ", "", "✅", "A\xFF"};
+    const std::vector<std::string> basses = {"C", "G ", " E", "", "F#"};
+    const std::vector<std::string> line_ends = {"\n", "\r\n", "\r"};
+    std::mt19937 random(42);
+    auto pick = [&](const std::vector<std::string>& choices) {
+        return choices[random() % choices.size()];
+    };
+    auto joined_picks = [&](const std::vector<std::string>& choices, const std::string& separator) {
+        std::string text = pick(choices);
+        for (std::size_t more = random() % 3; more > 0; --more) {
+            text += separator + pick(choices);
+        }
+        return text;
+    };
+    int texts_with_events = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = random() % 10 == 0 ? "\xEF\xBB\xBF" : "";
+        for (std::size_t lines = random() % 6; lines > 0; --lines) {
+            std::vector<std::string> fields = {pick(numbers), pick(numbers), pick(signatures),
+                                               joined_picks(drives, ","),
+                                               joined_picks(basses, "+")};
+            const std::size_t field_counts[] = {4, 5, 5, 5, 6}; // mostly event lines
+            fields.resize(field_counts[random() % 5], "C");
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                text += (k > 0 ? "|" : "") + fields[k];
+            }
+            text += pick(line_ends);
+        }
+        EventMap loaded;
+        try {
+            loaded = parse_analysis_text(text);
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("line ", 0), 0u) << error.what();
+            continue;
+        }
+        texts_with_events += loaded.empty() ? 0 : 1;
+        // What was loaded saves to a text that loads back to the same events.
+        const std::string saved = analysis_file_text(loaded);
+        ASSERT_EQ(analysis_file_text(parse_analysis_text(saved)), saved) << text;
+    }
+    EXPECT_GT(texts_with_events, 150);
 }
 
 TEST(AnalysisFile, SavedFileLoadsBackToTheSameText) {
