@@ -70,7 +70,6 @@ public:
         switch (place_) {
         case Place::Top:
             place_ = Place::Root;
-            seen_ = 0;
             return true;
         case Place::TimeSignatures:
             place_ = Place::TimeSignature;
@@ -111,11 +110,12 @@ public:
         member_ = place_ == Place::Root            ? pick(ROOT)
                   : place_ == Place::TimeSignature ? pick(SIGNATURE)
                                                    : pick(ELEMENT);
+        unsigned& seen = place_ == Place::Root ? root_seen_ : seen_;
         unsigned bit = 1u << static_cast<unsigned>(member_);
-        if (seen_ & bit) {
+        if (seen & bit) {
             fail("member \"" + name + "\" given twice");
         }
-        seen_ |= bit;
+        seen |= bit;
         place_ = Place::Member;
         return true;
     }
@@ -123,7 +123,7 @@ public:
     bool end_object() override {
         switch (place_) {
         case Place::Root:
-            require({Member::TimeSignatures, Member::Elements});
+            require(root_seen_, {Member::TimeSignatures, Member::Elements});
             place_ = Place::Done;
             std::stable_sort(score_.elements.begin(), score_.elements.end(),
                              [](const TimelineElement& a, const TimelineElement& b) {
@@ -131,7 +131,7 @@ public:
                              });
             return true;
         case Place::TimeSignature:
-            require({Member::Offset, Member::Numerator, Member::Denominator});
+            require(seen_, {Member::Offset, Member::Numerator, Member::Denominator});
             if (score_.time_signatures.size() >= input_limits::MAX_TIME_SIGNATURES) {
                 fail("more than " + std::to_string(input_limits::MAX_TIME_SIGNATURES) +
                      " time signatures");
@@ -141,7 +141,7 @@ public:
             record_ = Record::None;
             return true;
         default: // Place::Element: nothing else can end an object
-            require({Member::Kind, Member::Offset, Member::Duration, Member::Pitches});
+            require(seen_, {Member::Kind, Member::Offset, Member::Duration, Member::Pitches});
             check_element();
             score_.elements.push_back(std::move(element_));
             place_ = Place::Elements;
@@ -316,9 +316,9 @@ private:
         return true;
     }
 
-    void require(std::initializer_list<Member> members) const {
+    void require(unsigned seen, std::initializer_list<Member> members) const {
         for (Member member : members) {
-            if (!(seen_ & (1u << static_cast<unsigned>(member)))) {
+            if (!(seen & (1u << static_cast<unsigned>(member)))) {
                 fail("missing member \"" + std::string(member_name(member)) + "\"");
             }
         }
@@ -345,7 +345,8 @@ private:
     Place place_ = Place::Top;
     Member member_ = Member::TimeSignatures;
     Record record_ = Record::None; // the record being read, for error messages
-    unsigned seen_ = 0;
+    unsigned root_seen_ = 0;       // members of the root object given so far, one bit each
+    unsigned seen_ = 0;            // members of the current record given so far
     TimeSignatureMark signature_;
     TimelineElement element_;
 };
