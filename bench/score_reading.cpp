@@ -1,8 +1,12 @@
 // Speed of the score reader against a bare pugixml parse of the same document, for
-// every score of the corpus's large/ folder. Both rates are over the bytes of the
-// MusicXML document (for .mxl, the inflated root document). The full read starts from
-// the file on disk, so for .mxl it includes unzipping; the bare parse starts from the
-// document already in memory.
+// every score of the corpus's large/ folder. Rates are over the bytes of the MusicXML
+// document (for .mxl, the inflated root document), so the columns compare directly:
+//   read   read_score from the file on disk: file read, unzip for .mxl, parse, walk, sort;
+//   memory parse_score_bytes of the document already in memory: parse, walk, sort;
+//   pugi   pugixml's load_buffer of the document in memory, default flags.
+// Runs are interleaved and the best of each kept, as the machine is shared. Freed memory
+// stays with the process (mallopt) so that neither side pays the kernel's first-touch
+// cost, which on a virtual machine is large and erratic.
 
 #include "engine/bounded_file.hpp"
 #include "engine/error.hpp"
@@ -10,6 +14,8 @@
 #include "engine/mxl_archive.hpp"
 
 #include <pugixml.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,21 +28,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Best of a few runs: the machine is shared, the minimum is the steadiest figure.
-double best_seconds(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+constexpr int RUNS = 9;
+
+double seconds(const std::function<void()>& run) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
 
 } // namespace
 
 int main() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     fs::path folder = fs::path(TONVALE_CORPUS_DIR) / "large";
     if (!fs::is_directory(folder)) {
         std::printf("no corpus at %s\n", folder.c_str());
@@ -50,9 +55,10 @@ int main() {
         }
     }
     std::sort(files.begin(), files.end());
-    std::printf("%-52s %8s %8s %10s %10s %6s\n", "file", "doc MB", "notes", "read MB/s",
-                "pugi MB/s", "ratio");
-    double worst = 0;
+    std::printf("%-52s %7s %7s %9s %9s %9s %10s %10s\n", "file", "doc MB", "notes", "read MB/s",
+                "mem MB/s", "pugi MB/s", "read/pugi", "mem/pugi");
+    double worst_read = 0;
+    double worst_memory = 0;
     for (const fs::path& path : files) {
         try {
             std::string document = tonvale::read_bounded_file(path);
@@ -61,20 +67,33 @@ int main() {
             }
             double megabytes = static_cast<double>(document.size()) / 1e6;
             std::size_t notes = 0;
-            double full = best_seconds([&] { notes = tonvale::read_score(path).elements.size(); });
-            double bare = best_seconds([&] {
-                pugi::xml_document parsed;
-                if (!parsed.load_buffer(document.data(), document.size())) {
-                    throw tonvale::Error("pugixml cannot parse it");
-                }
-            });
-            worst = std::max(worst, full / bare);
-            std::printf("%-52s %8.2f %8zu %10.1f %10.1f %6.2f\n", path.filename().c_str(),
-                        megabytes, notes, megabytes / full, megabytes / bare, full / bare);
+            double read = 1e300;
+            double memory = 1e300;
+            double bare = 1e300;
+            for (int run = 0; run < RUNS; ++run) {
+                read = std::min(
+                    read, seconds([&] { notes = tonvale::read_score(path).elements.size(); }));
+                std::string copy = document;
+                memory =
+                    std::min(memory, seconds([&] { tonvale::parse_score_bytes(std::move(copy)); }));
+                bare = std::min(bare, seconds([&] {
+                                    pugi::xml_document parsed;
+                                    if (!parsed.load_buffer(document.data(), document.size())) {
+                                        throw tonvale::Error("pugixml cannot parse it");
+                                    }
+                                }));
+            }
+            worst_read = std::max(worst_read, read / bare);
+            worst_memory = std::max(worst_memory, memory / bare);
+            std::printf("%-52s %7.2f %7zu %9.1f %9.1f %9.1f %10.2f %10.2f\n",
+                        path.filename().c_str(), megabytes, notes, megabytes / read,
+                        megabytes / memory, megabytes / bare, read / bare, memory / bare);
         } catch (const tonvale::Error& error) {
             std::printf("%-52s error: %s\n", path.filename().c_str(), error.what());
         }
     }
-    std::printf("worst ratio (full read / bare parse): %.2f (target <= 2)\n", worst);
+    std::printf("worst ratios to the bare parse (target <= 2): read %.2f (with unzip for .mxl), "
+                "memory %.2f\n",
+                worst_read, worst_memory);
     return 0;
 }

@@ -73,7 +73,11 @@ template <std::size_t N> bool name_is_node(pugi::xml_node node, const char (&nam
 
 Score parse_musicxml(std::string& text) {
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer_inplace(text.data(), text.size());
+    // In place: the text is not copied. Default flags (no entity expansion, no DTD) plus
+    // embedded text: an element's text is stored in the element itself instead of a
+    // node of its own, which halves the nodes that a score makes and the walk visits.
+    pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_embed_pcdata);
     XmlSourceLocation location;
     if (parsed.encoding == pugi::encoding_utf8) {
         location = XmlSourceLocation(text);
