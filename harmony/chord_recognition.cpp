@@ -71,6 +71,7 @@ std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
     if (std::popcount(pitch_classes) < 3) {
         return chords;
     }
+    chords.reserve(4);
     const PitchClassMask heard = pitch_classes | context_pitch_classes;
     for (int root = 0; root < 12; ++root) {
         if ((pitch_classes & bit(root)) == 0) {

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/event_map.hpp"
+#include "harmony/strength_map.hpp"
+#include "scoring/rule_parameters.hpp"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tonvale {
+
+// Receives one line of text per call (without its line break).
+using Logger = std::function<void(const std::string&)>;
+
+// Writes each line to standard output.
+void console_logger(const std::string& line);
+
+// Number of drives scored so far on each root (root text as _split_chord gives it).
+using RootCounter = std::unordered_map<std::string, int>;
+
+// A drive's strength and the rule messages of the factors that applied.
+struct DriveScore {
+    double score = 0;
+    std::vector<std::string> messages;
+};
+
+// Scores the drives of an event map: base strength of the quality plus the points
+// of up to seven rule factors, and writes the entropy review text.
+class EntropyAnalyzer {
+public:
+    // `events` must outlive the scorer. An absent or empty strength map means the
+    // default strengths; absent or empty rule parameters mean the scoring defaults,
+    // and a given map falls back key by key to DEFAULT_RULE_PARAMS. `base` is kept
+    // for callers that pass it; _weighted_entropy takes its own base.
+    // Throws Error when a points parameter holds text.
+    explicit EntropyAnalyzer(const EventMap& events, Logger logger = console_logger,
+                             std::optional<StrengthMap> strength_map = std::nullopt,
+                             std::optional<RuleParams> rule_params = std::nullopt, double base = 2);
+    EntropyAnalyzer(EventMap&& events, Logger logger = console_logger,
+                    std::optional<StrengthMap> strength_map = std::nullopt,
+                    std::optional<RuleParams> rule_params = std::nullopt, double base = 2) = delete;
+
+    // (root, quality): the root is the first character, or the first two when the
+    // second is "#", "b", "♯" or "♭" (characters are code points).
+    static std::pair<std::string, std::string> _split_chord(std::string_view chord);
+
+    // The sharp note name a perfect fourth / fifth above the note that begins `root`;
+    // "" for blank input, the stripped input when no note can be read (_fourth_up
+    // then writes a warning line to the logger).
+    std::string _fourth_up(std::string_view root) const;
+    std::string _fifth_up(std::string_view root) const;
+
+    // The root rewarded by the tonic-dominant factor for a tonic text ("G" for any
+    // text that is not one of the seventeen note names).
+    static std::string _get_dominant_of_tonic(std::string_view tonic);
+
+    // Base strength plus Factors 1 (with `basses`), 2, 3 (with `root_counter`), 5 and 7
+    // (with `event_payload`), in that order. Null arguments are absent.
+    DriveScore _compute_score(const std::string& chord,
+                              const std::vector<std::string>* basses = nullptr,
+                              const EventRecord* event_payload = nullptr,
+                              const RootCounter* root_counter = nullptr) const;
+
+    // Walks the events in key order with all seven factors and writes the entropy
+    // review text to the logger: warnings, the table, an empty line, the two entropy
+    // lines and the legend (one call). The legend is always written.
+    void step_stage1_strengths(bool print_legend = true) const;
+
+    // Entropy of the shares s / sum in units of `base` (> 0, not 1); every score is its
+    // own outcome. 0 for an empty list, a zero sum, or a single non-zero share.
+    static double _weighted_entropy(const std::vector<double>& scores, double base);
+
+    // Strength of a quality in the scorer's strength map, 0 when it lacks the quality.
+    double base_strength(std::string_view quality) const;
+
+    double base() const { return base_; }
+
+private:
+    enum Factor { F1, F2, F3, F4, F5, F6A, F6B, F7A, F7B, FACTOR_COUNT };
+
+    double score_drive(const std::string& chord, const std::vector<std::string>* basses,
+                       const EventRecord* record, const RootCounter* root_counter,
+                       std::vector<std::string>* messages) const;
+    std::string interval_up(std::string_view root, int semitones, std::string* warning) const;
+    std::string stage1_row(const std::string& label, const std::string& chord,
+                           const std::vector<std::string>& messages) const;
+    std::pair<double, double> entropy_summary() const;
+    void log_resolution_warnings() const;
+    static std::vector<std::string> distinct_roots(const EventRecord& record);
+
+    const EventMap& events_;
+    Logger logger_;
+    StrengthMap strength_map_;
+    RuleParams rule_params_;
+    double base_;
+    std::unordered_map<std::string, double> strength_of_quality_;
+    std::array<double, FACTOR_COUNT> points_{};
+    std::array<std::string, FACTOR_COUNT> points_text_;
+    std::string tonic_;
+    bool tonic_active_ = false;
+    std::string tonic_dominant_;
+};
+
+} // namespace tonvale

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/event_map.hpp"
+#include "harmony/strength_map.hpp"
+#include "scoring/rule_parameters.hpp"
+
+#include <optional>
+
+namespace tonvale {
+
+// How evenly strength is spread over the drives of one event, in bits: the weighted
+// entropy of each drive's base strength plus its tonic-dominant points (every drive
+// one outcome). 0 for an event without drives or whose drives all score 0; at most
+// log2 of the number of drives. Bass, clean-stack and root-count facts play no part.
+double event_strength_entropy(const EventRecord& record,
+                              const std::optional<StrengthMap>& strength_map,
+                              const std::optional<RuleParams>& rule_params);
+
+// The same for the event at `key` of `events`; a missing event counts as empty.
+double event_strength_entropy(const EventMap& events, const EventKey& key,
+                              const std::optional<StrengthMap>& strength_map,
+                              const std::optional<RuleParams>& rule_params);
+
+} // namespace tonvale
