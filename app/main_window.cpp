@@ -232,7 +232,7 @@ void MidiChordAnalyzer::run_analysis() {
         if (!score) {
             throw Error("no score is loaded");
         }
-        analyzed_events = run_selected_analysis(*score, options).events;
+        analyzed_events = analyze_score(*score, options).events;
         display_results();
         write_stage1_review();
         set_results_available(true);

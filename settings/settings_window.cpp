@@ -3,7 +3,7 @@
 #include "app/look.hpp"
 #include "app/main_window.hpp"
 #include "app/resource_path.hpp"
-#include "engine/analysis_settings.hpp"
+#include "engine/analysis_option_rules.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
 
 #include <QApplication>
@@ -39,8 +39,19 @@ const QStringList PEDAL_MODES = {QStringLiteral("Every Beat"), QStringLiteral("S
                                  QStringLiteral("Half Bar"), QStringLiteral("Every Bar"),
                                  QStringLiteral("Auto")};
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The list text a window shows for a stored `min_duration`; "8th notes" when none
+// matches, as for the filter switched off.
+std::string_view duration_text_of(double min_duration) {
+    for (const auto& choice : DURATION_FILTER_CHOICES) {
+        if (choice.min_duration == min_duration) {
+            return choice.text;
+        }
+    }
+    return "8th notes";
 }
 
 // A list the user can only choose from, but which can show a text that is not one of its
@@ -250,8 +261,8 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     row->addWidget(new QLabel(QStringLiteral("Shorter than:"), area));
     row->addSpacing(5);
     QStringList duration_texts;
-    for (const auto& filter : DURATION_FILTERS) {
-        duration_texts << qt(filter.text);
+    for (const auto& choice : DURATION_FILTER_CHOICES) {
+        duration_texts << qt(choice.text);
     }
     duration_combo = choice_list(duration_texts, 12, area);
     row->addWidget(duration_combo);
@@ -325,7 +336,7 @@ void SettingsWindow::fill_from_options() {
                                                               : QStringLiteral("Auto"));
     duration_check->setChecked(options.min_duration > 0.0);
     duration_combo->setEditText(qt(duration_text_of(options.min_duration)));
-    sensitivity_combo->setEditText(qt(sensitivity_text_of(options.collapse_sensitivity_pos)));
+    sensitivity_combo->setEditText(qt(sensitivity_level(options.collapse_sensitivity_pos).text));
 }
 
 QString SettingsWindow::chosen_mode() const {
@@ -353,21 +364,22 @@ void SettingsWindow::update_duration_combo_state() {
 }
 
 void SettingsWindow::apply_settings() {
-    SettingsChoices choices;
-    choices.analysis_mode = chosen_mode().toStdString();
-    choices.segment_size = segment_size_combo->currentText().toStdString();
-    choices.include_triads = include_triads_check->isChecked();
-    choices.remove_repeats = remove_repeats_check->isChecked();
-    choices.include_anacrusis = include_anacrusis_check->isChecked();
-    choices.arpeggio_searching = arpeggio_searching_check->isChecked();
-    choices.neighbour_notes_searching = neighbour_notes_check->isChecked();
-    choices.include_non_drive_events = include_non_drive_check->isChecked();
-    choices.duration_filter_on = duration_check->isChecked();
-    choices.duration_text = duration_combo->currentText().toStdString();
-    choices.pedal_on = pedal_check->isChecked();
-    choices.pedal_text = pedal_mode_combo->currentText().toStdString();
-    choices.sensitivity_text = sensitivity_combo->currentText().toStdString();
-    apply_settings_choices(app_.options, choices);
+    AnalysisOptions& options = app_.options;
+    options.analysis_mode = chosen_mode().toStdString();
+    options.segment_size = segment_size_combo->currentText().toStdString();
+    options.include_triads = include_triads_check->isChecked();
+    options.remove_repeats = remove_repeats_check->isChecked();
+    options.include_anacrusis = include_anacrusis_check->isChecked();
+    options.arpeggio_searching = arpeggio_searching_check->isChecked();
+    options.neighbour_notes_searching = neighbour_notes_check->isChecked();
+    apply_analysis_mode_rule(options);
+    options.include_non_drive_events = include_non_drive_check->isChecked();
+    options.min_duration = min_duration_for_filter(duration_check->isChecked(),
+                                                   duration_combo->currentText().toStdString());
+    options.pedal_mode =
+        pedal_check->isChecked() ? pedal_mode_combo->currentText().toStdString() : "Off";
+    apply_sensitivity_level(
+        options, sensitivity_level_from_text(sensitivity_combo->currentText().toStdString()));
 
     if (app_.has_score()) {
         app_.run_analysis();

@@ -187,8 +187,6 @@ DriveStrengthParametersDialog::DriveStrengthParametersDialog(
     layout->addSpacing(10);
     build_buttons(layout);
 
-    // Defaults first, so that a quality or key the given maps lack shows its default.
-    reset_defaults();
     set_field_texts(fields_from_maps(strength_map, rule_params));
     show_tab(0);
 

@@ -3,6 +3,8 @@
 
 #include <QPushButton>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace tonvale::testing {
@@ -135,14 +137,17 @@ TEST(LoadAnalysisTest, AFailedLoadKeepsThePreviousAnalysis) {
 
     struct Case {
         const char* name;
-        std::string content;
+        std::optional<std::string> content; // none: the file does not exist
     };
-    for (const Case& c : {Case{"bar.txt", "x|1|4/4|C7|C\n"},
-                          Case{"bom.txt", "\xEF\xBB\xBF"
-                                          "1|1|4/4|C7|C\n"},
-                          Case{"latin1.txt", "1|1|4/4|C7\xE9|C\n"}}) {
+    for (const Case& c :
+         {Case{"bar.txt", "x|1|4/4|C7|C\n"}, Case{"beat.txt", "1|1.5|4/4|C7|C\n"},
+          Case{"latin1.txt", "1|1|4/4|C7\xE9|C\n"}, Case{"missing.txt", std::nullopt}}) {
         fixture.dialogs.messages.clear();
-        fixture.dialogs.open_answers.push_back(qpath(fixture.write_score(c.name, c.content)));
+        auto path = fixture.folder / c.name;
+        if (c.content) {
+            write_file(path, *c.content);
+        }
+        fixture.dialogs.open_answers.push_back(qpath(path));
         fixture.window->load_analysis_btn->click();
         ASSERT_EQ(fixture.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(fixture.dialogs.messages[0].kind, MessageKind::Error);
