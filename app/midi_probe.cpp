@@ -4,7 +4,6 @@
 #include <rtmidi/RtMidi.h>
 
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,9 @@ struct Backend {
 
 const std::vector<Backend> BACKENDS = {{RtMidi::LINUX_ALSA, "ALSA"}, {RtMidi::UNIX_JACK, "JACK"}};
 
-// Opens an input client on `api`; throws what RtMidi throws.
+// Opens (and closes) an input client on `api`; throws what RtMidi throws.
 void open_input_client(RtMidi::Api api) {
-    auto input = std::make_unique<RtMidiIn>(api, "Tonvale probe");
-    (void)input->getPortCount();
+    RtMidiIn input(api, "Tonvale probe");
 }
 
 } // namespace
@@ -38,32 +36,37 @@ bool probe_midi_input(std::ostream& out) {
     }
     out << "MIDI port layer loaded" << std::endl;
 
-    out << "Loading RtMidi input binding..." << std::endl;
-    std::string errors;
+    // Each backend is opened once; the binding stands when any of them opens.
+    std::vector<std::string> failures(BACKENDS.size());
     bool bound = false;
-    for (const auto& backend : BACKENDS) {
+    for (std::size_t i = 0; i < BACKENDS.size(); ++i) {
         try {
-            open_input_client(backend.api);
+            open_input_client(BACKENDS[i].api);
             bound = true;
-            break;
         } catch (const std::exception& error) {
-            errors += std::string(backend.name) + ": " + error.what() + "; ";
+            failures[i] = error.what();
+            if (failures[i].empty()) {
+                failures[i] = "unknown error";
+            }
         }
     }
+    out << "Loading RtMidi input binding..." << std::endl;
     if (!bound) {
         out << "RtMidi input binding failed: no MIDI API could be opened" << std::endl;
-        out << "Full traceback: " << errors << std::endl;
+        out << "Full traceback: ";
+        for (std::size_t i = 0; i < BACKENDS.size(); ++i) {
+            out << BACKENDS[i].name << ": " << failures[i] << (i + 1 < BACKENDS.size() ? "; " : "");
+        }
+        out << std::endl;
         return false;
     }
     out << "RtMidi input binding loaded" << std::endl;
-
-    for (const auto& backend : BACKENDS) {
-        out << "Loading " << backend.name << " backend..." << std::endl;
-        try {
-            open_input_client(backend.api);
-            out << backend.name << " backend loaded" << std::endl;
-        } catch (const std::exception& error) {
-            out << "Backend import failed: " << error.what() << std::endl;
+    for (std::size_t i = 0; i < BACKENDS.size(); ++i) {
+        out << "Loading " << BACKENDS[i].name << " backend..." << std::endl;
+        if (failures[i].empty()) {
+            out << BACKENDS[i].name << " backend loaded" << std::endl;
+        } else {
+            out << "Backend import failed: " << failures[i] << std::endl;
         }
     }
     out << "MIDI_INPUT_AVAILABLE set to True" << std::endl;
