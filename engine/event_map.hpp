@@ -29,6 +29,8 @@ struct RawEventRecord {
     std::set<std::string> basses;   // lowest sounding note names (sharp spelling)
     std::set<int> event_notes;      // pitch classes 0..11 examined at this key
     std::set<int> event_pitches;    // MIDI pitches behind event_notes; empty when unknown
+
+    friend bool operator==(const RawEventRecord&, const RawEventRecord&) = default;
 };
 
 // The per-chord marks of a final record.

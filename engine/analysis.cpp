@@ -1,0 +1,47 @@
+#include "engine/analysis.hpp"
+
+#include "engine/analysis_context.hpp"
+#include "engine/arpeggio_search.hpp"
+#include "engine/event_post_processing.hpp"
+#include "engine/event_scan.hpp"
+#include "engine/neighbour_search.hpp"
+#include "engine/note_events.hpp"
+#include "engine/time_segment_analysis.hpp"
+
+namespace tonvale {
+
+AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& options) {
+    check_score_for_analysis(score);
+    const AnalysisContext context(score, options);
+    const EventModeNotes notes = collect_event_mode_notes(score, options.min_duration);
+    WorkingEventMap events = scan_note_events(notes, context);
+    if (options.arpeggio_searching) {
+        search_arpeggios(score, context, events);
+    }
+    if (options.neighbour_notes_searching) {
+        search_neighbour_notes(notes.note_events, context, events);
+    }
+    if (events.empty()) {
+        return {{"No matching chords found."}, {}};
+    }
+    return {{}, process_working_events(events, options, context.priority_list())};
+}
+
+AnalysisResult analyze_musicxml_time_segments(const Score& score, const AnalysisOptions& options) {
+    check_score_for_analysis(score);
+    const AnalysisContext context(score, options);
+    const WorkingEventMap events = collect_time_segment_events(score, context);
+    if (events.empty()) {
+        return {{"No matching chords found in time segments."}, {}};
+    }
+    return {{}, process_working_events(events, options, context.priority_list())};
+}
+
+AnalysisResult analyze_score(const Score& score, const AnalysisOptions& options) {
+    if (options.analysis_mode == "time_segment") {
+        return analyze_musicxml_time_segments(score, options);
+    }
+    return analyze_musicxml(score, options);
+}
+
+} // namespace tonvale

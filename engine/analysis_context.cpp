@@ -1,0 +1,19 @@
+#include "engine/analysis_context.hpp"
+
+#include "harmony/strength_map.hpp"
+
+namespace tonvale {
+
+AnalysisContext::AnalysisContext(const Score& score, const AnalysisOptions& options)
+    : options_(options), metre_(build_time_signatures(score)),
+      priority_list_(get_effective_priority_list(options.custom_strength_map)),
+      resolved_(priority_list_) {}
+
+std::vector<std::string>
+AnalysisContext::detect_chords(PitchClassMask pitch_classes,
+                               PitchClassMask context_pitch_classes) const {
+    return tonvale::detect_chords(pitch_classes, context_pitch_classes, options_.include_triads,
+                                  resolved_);
+}
+
+} // namespace tonvale

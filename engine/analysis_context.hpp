@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/analysis_options.hpp"
+#include "engine/metre_index.hpp"
+#include "engine/score.hpp"
+#include "harmony/chord_recognition.hpp"
+
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// What the phases of one analysis run share. The priority list is resolved once: no
+// phase can change the strength map while a run lasts.
+class AnalysisContext {
+public:
+    // Throws Error for a time signature without beats.
+    AnalysisContext(const Score& score, const AnalysisOptions& options);
+
+    const AnalysisOptions& options() const { return options_; }
+    const MetreIndex& metre() const { return metre_; }
+    const std::vector<std::string>& priority_list() const { return priority_list_; }
+
+    // detect_chords with the run's triad switch and priority list.
+    std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
+                                           PitchClassMask context_pitch_classes = 0) const;
+
+private:
+    const AnalysisOptions& options_;
+    MetreIndex metre_;
+    std::vector<std::string> priority_list_;
+    ResolvedPriorityList resolved_;
+};
+
+} // namespace tonvale

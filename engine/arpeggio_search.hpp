@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/analysis_context.hpp"
+#include "engine/score.hpp"
+#include "engine/working_events.hpp"
+
+namespace tonvale {
+
+// Finds drives spelled by three, then four, successive single-pitch notes of the score
+// (every note element, whatever its duration) and adds them to `events`, where they
+// agree with the harmony already found under their notes. Each accepted window
+// changes what later windows are checked against.
+void search_arpeggios(const Score& score, const AnalysisContext& context, WorkingEventMap& events);
+
+} // namespace tonvale

@@ -1,0 +1,230 @@
+#include "engine/event_post_processing.hpp"
+
+#include "harmony/chord_recognition.hpp"
+#include "harmony/note_table.hpp"
+#include "harmony/strength_map.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace tonvale {
+namespace {
+
+constexpr int UNRANKED = 999;
+
+struct RootChord {
+    std::string name;
+    int priority = UNRANKED; // smaller is stronger
+};
+
+// One event while post-processing works on it.
+struct Row {
+    EventKey key;
+    std::map<std::string, RootChord> chords_by_root; // root name -> its one chord
+    std::set<std::string> basses;
+    PitchClassMask notes = 0;
+    PitchSet pitches;
+};
+
+class PriorityRanks {
+public:
+    explicit PriorityRanks(const std::vector<std::string>& priority_list) {
+        for (std::size_t i = 0; i < priority_list.size(); ++i) {
+            ranks_.try_emplace(priority_list[i], static_cast<int>(i));
+        }
+    }
+
+    int of(const std::string& quality) const {
+        auto it = ranks_.find(quality);
+        return it == ranks_.end() ? UNRANKED : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> ranks_;
+};
+
+// Step 1: per root the chord with the smallest priority; the first met wins a tie.
+// Names without a root are dropped.
+std::vector<Row> one_chord_per_root(const WorkingEventMap& raw_events, const PriorityRanks& ranks) {
+    std::vector<Row> rows;
+    rows.reserve(raw_events.size());
+    for (const auto& [key, event] : raw_events) {
+        Row row{key, {}, event.basses, event.event_notes, event.event_pitches};
+        for (const std::string& name : event.chords) {
+            auto parts = split_chord_name(name);
+            if (!parts) {
+                continue;
+            }
+            RootChord candidate{name, ranks.of(parts->quality)};
+            auto [it, inserted] = row.chords_by_root.try_emplace(parts->root, candidate);
+            if (!inserted && candidate.priority < it->second.priority) {
+                it->second = std::move(candidate);
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void absorb(Row& into, const Row& other) {
+    into.basses.insert(other.basses.begin(), other.basses.end());
+    into.notes |= other.notes;
+    into.pitches |= other.pitches;
+}
+
+bool same_chords(const Row& a, const Row& b) {
+    return std::equal(a.chords_by_root.begin(), a.chords_by_root.end(), b.chords_by_root.begin(),
+                      b.chords_by_root.end(), [](const auto& x, const auto& y) {
+                          return x.first == y.first && x.second.name == y.second.name;
+                      });
+}
+
+// Step 2: a row whose single root repeats the single root of the row kept before it goes.
+std::vector<Row> drop_repeated_single_roots(std::vector<Row> rows) {
+    std::vector<Row> kept;
+    kept.reserve(rows.size());
+    for (Row& row : rows) {
+        if (!kept.empty() && kept.back().chords_by_root.size() == 1 &&
+            row.chords_by_root.size() == 1 &&
+            kept.back().chords_by_root.begin()->first == row.chords_by_root.begin()->first) {
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    return kept;
+}
+
+// Step 3: runs of rows with the same non-empty chords become their first row.
+std::vector<Row> join_identical_runs(std::vector<Row> rows) {
+    std::vector<Row> joined;
+    joined.reserve(rows.size());
+    for (Row& row : rows) {
+        if (!joined.empty() && !row.chords_by_root.empty() && same_chords(row, joined.back())) {
+            joined.back().chords_by_root = std::move(row.chords_by_root);
+            absorb(joined.back(), row);
+            continue;
+        }
+        joined.push_back(std::move(row));
+    }
+    return joined;
+}
+
+struct Overlap {
+    std::size_t common = 0;
+    std::size_t all = 0;
+};
+
+template <typename Sorted, typename KeyOf>
+Overlap overlap(const Sorted& a, const Sorted& b, KeyOf key_of) {
+    Overlap result{0, a.size() + b.size()};
+    auto x = a.begin();
+    auto y = b.begin();
+    while (x != a.end() && y != b.end()) {
+        if (key_of(*x) < key_of(*y)) {
+            ++x;
+        } else if (key_of(*y) < key_of(*x)) {
+            ++y;
+        } else {
+            ++result.common;
+            ++x;
+            ++y;
+        }
+    }
+    result.all -= result.common;
+    return result;
+}
+
+bool similar(const Row& previous, const Row& current, const AnalysisOptions& options) {
+    auto root_of = [](const auto& entry) -> const std::string& { return entry.first; };
+    const Overlap roots = overlap(previous.chords_by_root, current.chords_by_root, root_of);
+    const Overlap basses =
+        overlap(previous.basses, current.basses,
+                [](const std::string& bass) -> const std::string& { return bass; });
+    const double root_share = static_cast<double>(roots.common) / static_cast<double>(roots.all);
+    const auto root_difference = static_cast<long long>(roots.all - roots.common);
+    const double bass_share =
+        basses.all == 0 ? 0.0
+                        : static_cast<double>(basses.common) / static_cast<double>(basses.all);
+    const bool previous_within_current = roots.common == previous.chords_by_root.size();
+    if (std::abs(previous.key.bar - current.key.bar) > options.merge_bar_distance) {
+        return false;
+    }
+    return root_share >= options.merge_jaccard_threshold ||
+           (root_difference <= options.merge_diff_max &&
+            bass_share >= options.merge_bass_overlap) ||
+           (previous_within_current && bass_share >= options.merge_bass_overlap * 0.6);
+}
+
+void merge_into(Row& previous, Row& current) {
+    for (auto& [root, chord] : current.chords_by_root) {
+        auto [it, inserted] = previous.chords_by_root.try_emplace(root, chord);
+        if (!inserted && chord.priority < it->second.priority) {
+            it->second = std::move(chord);
+        }
+    }
+    absorb(previous, current);
+}
+
+// Step 4: each row merges into the last kept row (itself perhaps a merged group) when
+// they are close enough in bars and alike in roots or basses.
+std::vector<Row> collapse_similar(std::vector<Row> rows, const AnalysisOptions& options) {
+    std::vector<Row> collapsed;
+    collapsed.reserve(rows.size());
+    for (Row& row : rows) {
+        if (!collapsed.empty() &&
+            !(collapsed.back().chords_by_root.empty() && row.chords_by_root.empty()) &&
+            similar(collapsed.back(), row, options)) {
+            merge_into(collapsed.back(), row);
+            continue;
+        }
+        collapsed.push_back(std::move(row));
+    }
+    return collapsed;
+}
+
+// Basses by pitch class, C first; names outside the note table last.
+std::vector<std::string> sorted_basses(const std::set<std::string>& basses) {
+    std::vector<std::string> sorted(basses.begin(), basses.end());
+    auto rank = [](const std::string& name) { return note_to_semitone(name).value_or(12); };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    return sorted;
+}
+
+EventMap final_records(const std::vector<Row>& rows) {
+    EventMap final_events;
+    for (const Row& row : rows) {
+        EventRecord record;
+        record.basses = sorted_basses(row.basses);
+        const std::set<int> pitches = row.pitches.to_set();
+        for (const auto& [root, chord] : row.chords_by_root) {
+            record.chords.insert(chord.name);
+            record.chord_info[chord.name] = {_is_clean_stack(chord.name, row.notes),
+                                             _count_root_in_pitches(chord.name, pitches)};
+        }
+        final_events[row.key] = std::move(record);
+    }
+    return final_events;
+}
+
+} // namespace
+
+EventMap process_working_events(const WorkingEventMap& raw_events, const AnalysisOptions& options,
+                                const std::vector<std::string>& priority_list) {
+    std::vector<Row> rows = one_chord_per_root(raw_events, PriorityRanks(priority_list));
+    if (options.analysis_mode == "event") {
+        rows = join_identical_runs(drop_repeated_single_roots(std::move(rows)));
+        if (options.collapse_similar_events) {
+            rows = collapse_similar(std::move(rows), options);
+        }
+    }
+    return final_records(rows);
+}
+
+EventMap _process_detected_events(const RawEventMap& raw_events, const AnalysisOptions& options) {
+    return process_working_events(to_working_event_map(raw_events), options,
+                                  get_effective_priority_list(options.custom_strength_map));
+}
+
+} // namespace tonvale

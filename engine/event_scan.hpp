@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/analysis_context.hpp"
+#include "engine/metre_index.hpp"
+#include "engine/note_events.hpp"
+#include "engine/working_events.hpp"
+
+#include <string>
+
+namespace tonvale {
+
+// Whether a fixed pedal mode ("Every Beat", "Strong Beats", "Half Bar", "Every Bar")
+// lifts the simulated sustain pedal at the offset (quarter notes), within 0.001 of a
+// beat or bar start. "Off", "Auto" and unknown modes never lift here.
+bool is_pedal_lift_point(double offset, const std::string& pedal_mode, const MetreIndex& metre);
+
+// The block-chord scan of the event-mode analysis: walks every start and end of the
+// note events with the sounding pitches, the simulated pedal of the options'
+// `pedal_mode` and (with `include_anacrusis`) single notes ending at a time point,
+// and records a raw event at every time point that tests 3 or more pitch classes.
+WorkingEventMap scan_note_events(const EventModeNotes& notes, const AnalysisContext& context);
+
+} // namespace tonvale

@@ -1,0 +1,64 @@
+#include "engine/metre_index.hpp"
+
+#include "engine/error.hpp"
+
+#include <algorithm>
+
+namespace tonvale {
+
+MetreIndex::MetreIndex(TimeSignatureList time_signatures) : list_(std::move(time_signatures)) {
+    if (list_.empty()) {
+        throw Error("no time signature to place offsets");
+    }
+    alone_.reserve(list_.size());
+    bars_before_.reserve(list_.size());
+    int bars = 0;
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        const auto& entry = list_[i];
+        if (entry.numerator < 1 || entry.denominator < 1) {
+            throw Error("time signature " + std::to_string(entry.numerator) + "/" +
+                        std::to_string(entry.denominator) + " has no beats");
+        }
+        alone_.push_back({{0.0, entry.numerator, entry.denominator}});
+        bars_before_.push_back(bars);
+        if (i + 1 < list_.size()) {
+            // Whole bars of this segment; a trailing part bar is dropped.
+            bars += offset_to_bar_beat(list_[i + 1].offset - entry.offset, alone_.back()).bar - 1;
+        }
+    }
+}
+
+std::size_t MetreIndex::segment_index(double offset) const {
+    // The first entry whose successor lies after the offset; the last entry when none does.
+    auto after =
+        std::upper_bound(list_.begin(), list_.end(), offset,
+                         [](double value, const auto& entry) { return value < entry.offset; });
+    auto index = static_cast<std::size_t>(after - list_.begin());
+    return index == 0 ? 0 : index - 1;
+}
+
+std::pair<int, int> MetreIndex::time_signature_at(double offset) const {
+    auto after =
+        std::upper_bound(list_.begin(), list_.end(), offset,
+                         [](double value, const auto& entry) { return value < entry.offset; });
+    if (after == list_.begin()) {
+        return {4, 4};
+    }
+    const auto& entry = *(after - 1);
+    return {entry.numerator, entry.denominator};
+}
+
+const TimeSignatureEntry& MetreIndex::segment_at(double offset) const {
+    return list_[segment_index(offset)];
+}
+
+EventKey MetreIndex::bar_beat(double offset) const {
+    std::size_t i = segment_index(offset);
+    // Only the first segment can hold an offset before its start (a negative offset);
+    // offset_to_bar_beat then counts from 0, as the shifted call below does.
+    EventKey key = offset_to_bar_beat(offset - list_[i].offset, alone_[i]);
+    key.bar += bars_before_[i];
+    return key;
+}
+
+} // namespace tonvale

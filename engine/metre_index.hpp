@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/event_map.hpp"
+#include "engine/score_timeline.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace tonvale {
+
+// The time-signature list indexed for repeated look-ups: each answer equals that of
+// get_time_signature / offset_to_bar_beat on the same list, found by binary search
+// instead of a walk over every time signature (a score with many parts and metre
+// changes holds thousands). Offsets in quarter notes from the start of the score.
+class MetreIndex {
+public:
+    // `time_signatures` as build_time_signatures returns it (sorted, never empty).
+    explicit MetreIndex(TimeSignatureList time_signatures);
+
+    const TimeSignatureList& time_signatures() const { return list_; }
+
+    // (numerator, denominator) in force at the offset; (4, 4) before the first entry.
+    std::pair<int, int> time_signature_at(double offset) const;
+
+    // The entry whose segment holds the offset, as offset_to_bar_beat chooses it.
+    const TimeSignatureEntry& segment_at(double offset) const;
+
+    // Event key of the offset.
+    EventKey bar_beat(double offset) const;
+
+private:
+    std::size_t segment_index(double offset) const;
+
+    TimeSignatureList list_;
+    // Per entry: the entry alone at offset 0, so that the conversion inside one
+    // segment stays offset_to_bar_beat's own, and the whole bars before the entry.
+    std::vector<TimeSignatureList> alone_;
+    std::vector<int> bars_before_;
+};
+
+} // namespace tonvale

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/analysis_context.hpp"
+#include "engine/note_events.hpp"
+#include "engine/working_events.hpp"
+
+#include <vector>
+
+namespace tonvale {
+
+// Finds, bar by bar (a note belongs to the bar of its start), moments where exactly one
+// sounding pitch class moves to another while at least two stay; files the drive the
+// combined pitch classes spell (with the passing notes inside the held span) at the
+// first moment and folds the event of the second moment into it.
+void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
+                            const AnalysisContext& context, WorkingEventMap& events);
+
+} // namespace tonvale

@@ -1,0 +1,86 @@
+#include "engine/time_segment_analysis.hpp"
+
+#include "engine/note_events.hpp"
+#include "harmony/note_table.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace tonvale {
+namespace {
+
+// Index of the first segment with end > t (segments are contiguous and ascending).
+std::size_t first_ending_after(const std::vector<Segment>& segments, const Rational& t) {
+    return std::upper_bound(segments.begin(), segments.end(), t,
+                            [](const Rational& value, const Segment& s) { return value < s.end; }) -
+           segments.begin();
+}
+
+// Index of the first segment with start >= t.
+std::size_t first_starting_from(const std::vector<Segment>& segments, const Rational& t) {
+    return std::lower_bound(
+               segments.begin(), segments.end(), t,
+               [](const Segment& s, const Rational& value) { return s.start < value; }) -
+           segments.begin();
+}
+
+} // namespace
+
+WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisContext& context) {
+    const std::vector<Segment> segments = _calculate_segment_boundaries(
+        score, context.metre().time_signatures(), context.options().segment_size);
+    const std::vector<NoteEvent> notes = collect_all_note_events(score);
+
+    // A note overlaps the segments [first, last): first ends after its start, last is
+    // the first that starts at or after its end. Sweep the segments with sounding counts.
+    std::vector<std::pair<std::size_t, const NoteEvent*>> entering;
+    std::vector<std::pair<std::size_t, const NoteEvent*>> leaving;
+    for (const NoteEvent& note : notes) {
+        std::size_t first = first_ending_after(segments, note.start);
+        std::size_t last = first_starting_from(segments, note.end);
+        if (first < last) {
+            entering.emplace_back(first, &note);
+            leaving.emplace_back(last, &note);
+        }
+    }
+    auto by_segment = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(entering.begin(), entering.end(), by_segment);
+    std::sort(leaving.begin(), leaving.end(), by_segment);
+
+    std::array<int, PitchSet::MAX_PITCH + 1> sounding{};
+    PitchSet active;
+    auto change = [&](const NoteEvent& note, int step) {
+        note.pitches.for_each([&](int pitch) {
+            sounding[pitch] += step;
+            if (sounding[pitch] > 0) {
+                active.insert(pitch);
+            } else {
+                active.erase(pitch);
+            }
+        });
+    };
+
+    WorkingEventMap events;
+    std::size_t next_in = 0;
+    std::size_t next_out = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        for (; next_out < leaving.size() && leaving[next_out].first <= i; ++next_out) {
+            change(*leaving[next_out].second, -1);
+        }
+        for (; next_in < entering.size() && entering[next_in].first <= i; ++next_in) {
+            change(*entering[next_in].second, +1);
+        }
+        if (active.size() < 3) {
+            continue;
+        }
+        const PitchClassMask classes = active.pitch_classes();
+        const std::vector<std::string> chords = context.detect_chords(classes);
+        events[segments[i].key] = WorkingEvent{{chords.begin(), chords.end()},
+                                               {semitone_to_note(active.lowest() % 12)},
+                                               classes,
+                                               active};
+    }
+    return events;
+}
+
+} // namespace tonvale

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/analysis_context.hpp"
+#include "engine/score.hpp"
+#include "engine/working_events.hpp"
+
+namespace tonvale {
+
+// One raw event per segment of the options' `segment_size` grid in which three or more
+// distinct pitches sound (a note counts when it starts before the segment's end and
+// ends after its start). A later segment with the same key replaces the earlier one.
+WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisContext& context);
+
+} // namespace tonvale

@@ -1,0 +1,70 @@
+#include "engine/working_events.hpp"
+
+#include "engine/error.hpp"
+#include "harmony/chord_recognition.hpp"
+
+namespace tonvale {
+
+void PitchSet::check(int pitch) {
+    if (pitch < 0 || pitch > MAX_PITCH) {
+        throw Error("pitch " + std::to_string(pitch) + " lies outside the MIDI range 0 to 127");
+    }
+}
+
+int PitchSet::lowest() const {
+    if (words_[0] != 0) {
+        return std::countr_zero(words_[0]);
+    }
+    if (words_[1] != 0) {
+        return 64 + std::countr_zero(words_[1]);
+    }
+    return -1;
+}
+
+PitchClassMask PitchSet::pitch_classes() const {
+    PitchClassMask mask = 0;
+    for_each([&mask](int pitch) { mask |= static_cast<PitchClassMask>(1u << (pitch % 12)); });
+    return mask;
+}
+
+std::set<int> PitchSet::to_set() const {
+    std::set<int> pitches;
+    for_each([&pitches](int pitch) { pitches.insert(pitches.end(), pitch); });
+    return pitches;
+}
+
+std::set<int> pitch_class_set(PitchClassMask mask) {
+    std::set<int> classes;
+    for (int pc = 0; pc < 12; ++pc) {
+        if ((mask >> pc) & 1u) {
+            classes.insert(classes.end(), pc);
+        }
+    }
+    return classes;
+}
+
+RawEventMap to_raw_event_map(const WorkingEventMap& events) {
+    RawEventMap raw;
+    for (const auto& [key, event] : events) {
+        raw.emplace_hint(raw.end(), key,
+                         RawEventRecord{event.chords, event.basses,
+                                        pitch_class_set(event.event_notes),
+                                        event.event_pitches.to_set()});
+    }
+    return raw;
+}
+
+WorkingEventMap to_working_event_map(const RawEventMap& events) {
+    WorkingEventMap working;
+    for (const auto& [key, record] : events) {
+        WorkingEvent event{record.chords, record.basses, pitch_class_mask(record.event_notes), {}};
+        for (int pitch : record.event_pitches) {
+            PitchSet::check(pitch);
+            event.event_pitches.insert(pitch);
+        }
+        working.emplace_hint(working.end(), key, std::move(event));
+    }
+    return working;
+}
+
+} // namespace tonvale

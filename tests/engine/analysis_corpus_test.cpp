@@ -1,0 +1,78 @@
+#include "engine/analysis.hpp"
+
+#include "engine/error.hpp"
+#include "engine/musicxml_reader.hpp"
+#include "harmony/note_table.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tonvale {
+namespace {
+
+// What every final event map must satisfy, whatever the score.
+void check_final_events(const AnalysisResult& result, const std::string& where) {
+    EXPECT_EQ(result.events.empty(), !result.messages.empty()) << where;
+    for (const auto& [key, record] : result.events) {
+        const std::string at = where + " bar " + std::to_string(key.bar) + " beat " +
+                               std::to_string(key.beat) + " " + key.time_signature;
+        const int numerator = std::stoi(key.time_signature);
+        ASSERT_GE(key.bar, 1) << at;
+        ASSERT_GE(key.beat, 1) << at;
+        ASSERT_LE(key.beat, numerator) << at;
+        std::set<std::string> roots;
+        for (const auto& chord : record.chords) {
+            auto parts = split_chord_name(chord);
+            ASSERT_TRUE(parts.has_value()) << at << " " << chord;
+            ASSERT_TRUE(roots.insert(parts->root).second) << at << " two chords on " << parts->root;
+            ASSERT_TRUE(record.chord_info.count(chord)) << at << " " << chord;
+            EXPECT_GE(record.chord_info.at(chord).root_count, 0) << at;
+        }
+        ASSERT_EQ(record.chord_info.size(), record.chords.size()) << at;
+        for (std::size_t i = 1; i < record.basses.size(); ++i) {
+            ASSERT_LE(note_to_semitone(record.basses[i - 1]), note_to_semitone(record.basses[i]))
+                << at;
+        }
+    }
+}
+
+TEST(AnalysisCorpus, BothModesOnEveryScore) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    AnalysisOptions event_mode;
+    AnalysisOptions pedalled;
+    pedalled.pedal_mode = "Auto";
+    pedalled.min_duration = 0.25;
+    AnalysisOptions segments;
+    segments.analysis_mode = "time_segment";
+    segments.segment_size = "half_beats";
+    int scores = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::corpus_dir())) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".xml" && ext != ".musicxml" && ext != ".mxl") {
+            continue;
+        }
+        const std::string where = entry.path().string();
+        try {
+            const Score score = read_score(entry.path());
+            ++scores;
+            const AnalysisResult events = analyze_score(score, event_mode);
+            check_final_events(events, where);
+            check_final_events(analyze_score(score, pedalled), where + " (Auto pedal)");
+            check_final_events(analyze_score(score, segments), where + " (half beats)");
+            // Any real piece of some length holds a drive somewhere.
+            if (score.elements.size() >= 100) {
+                EXPECT_FALSE(events.events.empty()) << where;
+            }
+        } catch (const Error& error) {
+            ADD_FAILURE() << where << ": " << error.what();
+        }
+    }
+    EXPECT_GT(scores, 0);
+}
+
+} // namespace
+} // namespace tonvale
