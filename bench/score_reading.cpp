@@ -4,7 +4,8 @@
 //   read   read_score from the file on disk: file read, unzip for .mxl, parse, walk, sort;
 //   memory parse_score_bytes of the document already in memory: parse, walk, sort;
 //   pugi   pugixml's load_buffer of the document in memory, default flags.
-// Runs are interleaved and the best of each kept, as the machine is shared. Freed memory
+// Times are the processor time of this process (so time spent waiting for the shared
+// machine's cores does not count); runs are interleaved and the best of each kept. Freed memory
 // stays with the process (mallopt) so that neither side pays the kernel's first-touch
 // cost, which on a virtual machine is large and erratic.
 
@@ -18,8 +19,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -28,13 +29,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int RUNS = 9;
+constexpr int RUNS = 15;
+
+double cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double seconds(const std::function<void()>& run) {
-    auto start = std::chrono::steady_clock::now();
+    double start = cpu_seconds();
     run();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+    return cpu_seconds() - start;
 }
 
 } // namespace

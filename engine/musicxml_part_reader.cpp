@@ -3,6 +3,7 @@
 #include "engine/decimal_text.hpp"
 #include "engine/error.hpp"
 #include "engine/input_limits.hpp"
+#include "engine/timeline_order.hpp"
 #include "engine/xml_name.hpp"
 
 #include <charconv>
@@ -155,10 +156,14 @@ std::int64_t written_pitch(pugi::xml_node pitch) {
 
 void MusicXmlPartReader::read_measure(pugi::xml_node content) {
     clock_.start_measure();
+    const std::size_t first_element = elements_.size();
     timed_ = false;
     chord_start_ = clock_.now();
     chord_element_.reset();
     for (pugi::xml_node child = content.first_child(); child; child = child.next_sibling()) {
+        // The next child usually lies just past this one's subtree; asking for it now
+        // overlaps its cache miss with the work on this one.
+        __builtin_prefetch(child.next_sibling().internal_object());
         try {
             read_child(child);
         } catch (const Error& error) {
@@ -174,6 +179,9 @@ void MusicXmlPartReader::read_measure(pugi::xml_node content) {
     } catch (const Error& error) {
         throw Error(location_->line_prefix(content.offset_debug()) + error.what());
     }
+    // Everything in a measure lies between its start and its end, so voices put in
+    // offset order measure by measure leave the whole part in order.
+    sort_by_offset(elements_.begin() + static_cast<std::ptrdiff_t>(first_element), elements_.end());
 }
 
 void MusicXmlPartReader::read_child(pugi::xml_node child) {

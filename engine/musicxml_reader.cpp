@@ -5,12 +5,12 @@
 #include "engine/input_limits.hpp"
 #include "engine/musicxml_part_reader.hpp"
 #include "engine/mxl_archive.hpp"
+#include "engine/timeline_order.hpp"
 #include "engine/xml_name.hpp"
 #include "engine/xml_source_location.hpp"
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -36,28 +36,24 @@ public:
         return *parts_.back();
     }
 
-    // Concatenates the parts in order and sorts the notes stably by offset, so that
-    // equal offsets keep part order, then document order.
+    // The parts' notes merged by offset (each part is in offset order already), equal
+    // offsets in part order, then document order; time signatures part after part.
     Score flatten() {
         Score score;
         std::size_t elements = 0;
+        std::vector<std::vector<TimelineElement>> sequences;
+        sequences.reserve(parts_.size());
         for (const auto& part : parts_) {
             elements += part->elements().size();
+            sequences.push_back(std::move(part->elements()));
+            std::move(part->time_signatures().begin(), part->time_signatures().end(),
+                      std::back_inserter(score.time_signatures));
         }
         if (elements > input_limits::MAX_TIMELINE_ELEMENTS) {
             throw Error("the score has more than " +
                         std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
         }
-        score.elements.reserve(elements);
-        for (const auto& part : parts_) {
-            std::move(part->elements().begin(), part->elements().end(),
-                      std::back_inserter(score.elements));
-            std::move(part->time_signatures().begin(), part->time_signatures().end(),
-                      std::back_inserter(score.time_signatures));
-        }
-        std::stable_sort(
-            score.elements.begin(), score.elements.end(),
-            [](const TimelineElement& a, const TimelineElement& b) { return a.offset < b.offset; });
+        score.elements = merge_by_offset(std::move(sequences));
         return score;
     }
 

@@ -4,10 +4,10 @@
 #include "engine/decimal_text.hpp"
 #include "engine/error.hpp"
 #include "engine/input_limits.hpp"
+#include "engine/timeline_order.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <charconv>
 
 namespace tonvale {
@@ -125,10 +125,7 @@ public:
         case Place::Root:
             require(root_seen_, {Member::TimeSignatures, Member::Elements});
             place_ = Place::Done;
-            std::stable_sort(score_.elements.begin(), score_.elements.end(),
-                             [](const TimelineElement& a, const TimelineElement& b) {
-                                 return a.offset < b.offset;
-                             });
+            sort_by_offset(score_.elements.begin(), score_.elements.end());
             return true;
         case Place::TimeSignature:
             require(seen_, {Member::Offset, Member::Numerator, Member::Denominator});
