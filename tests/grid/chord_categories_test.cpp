@@ -1,4 +1,5 @@
 #include "grid/chord_categories.hpp"
+#include "harmony/note_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ TEST(GetRoot, GridSpelling) {
         if (root) {
             EXPECT_TRUE(grid_row_of_root(*root).has_value()) << name;
         }
+    }
+    for (std::size_t row = 0; row < GRID_ROOTS.size(); ++row) {
+        EXPECT_EQ(GRID_ROOTS[row], CIRCLE_OF_FIFTHS_ROOTS[row]);
     }
     EXPECT_EQ(grid_row_of_root("F#"), 0);
     EXPECT_EQ(grid_row_of_root("Db"), 11);
