@@ -194,6 +194,18 @@ TEST(MusicXmlReader, BackupPastTheMeasureStartStopsThere) {
     EXPECT_EQ(render(score), "0 1 60\n1 2 62\n1 2 64\n");
 }
 
+TEST(MusicXmlReader, BackupAfterADivisionsChangeStopsAtTheMeasureStartToo) {
+    // The change of divisions inside the second measure moves the reader off whole
+    // ticks; the overshooting backup must still stop at that measure's start (1), and
+    // the bar after it start where the longest voice ended (1 + 3/2).
+    Score score =
+        read_text(partwise(part(measure(divisions("1") + note("C4", "1")) +
+                                measure(note("D4", "1") + divisions("2") + note("E4", "1") +
+                                        backup("100") + note("F4", "3")) +
+                                measure(note("G4", "1")))));
+    EXPECT_EQ(render(score), "0 1 60\n1 1 62\n1 3/2 65\n2 1/2 64\n5/2 1/2 67\n");
+}
+
 TEST(MusicXmlReader, TiesGraceRestsUnpitchedAndCueNotes) {
     std::string tied_start = "<tie type=\"start\"/>";
     std::string unpitched = "<note><unpitched><display-step>E</display-step>"
