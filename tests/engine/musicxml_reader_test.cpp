@@ -391,10 +391,20 @@ TEST(MusicXmlReader, BadInputGivesClearErrors) {
     }
 }
 
-TEST(MusicXmlReader, MissingFileAndFolderAreErrors) {
+TEST(MusicXmlReader, MissingFolderAndOversizedFilesAreErrors) {
     TempDir dir;
     EXPECT_THROW(read_score(dir / "missing.xml"), Error);
     EXPECT_THROW(read_score(dir.path()), Error);
+    // A sparse file: refused by its size before anything is read.
+    std::filesystem::path huge = dir / "huge.musicxml";
+    testing::write_file(huge, "");
+    std::filesystem::resize_file(huge, (256ull << 20) + 1);
+    try {
+        read_score(huge);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), huge.string() + ": the file is larger than 256 MB");
+    }
 }
 
 TEST(MxlArchive, ReadsTheRootFileTheContainerNames) {
