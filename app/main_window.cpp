@@ -6,7 +6,7 @@
 #include "engine/analysis.hpp"
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
-#include "scoring/entropy_analyzer.hpp"
+#include "scoring/review_text.hpp"
 #include "settings/settings_window.hpp"
 
 #include <QDragEnterEvent>
@@ -23,7 +23,6 @@
 
 #include <exception>
 #include <iostream>
-#include <sstream>
 
 namespace tonvale {
 
@@ -217,12 +216,8 @@ void MidiChordAnalyzer::set_results_available(bool available) {
 }
 
 void MidiChordAnalyzer::write_stage1_review() {
-    std::ostringstream review;
-    EntropyAnalyzer analyzer(
-        *analyzed_events, [&review](const std::string& line) { review << line << '\n'; },
-        options.custom_strength_map, custom_rule_params);
-    analyzer.step_stage1_strengths(true);
-    entropy_review_text = review.str();
+    entropy_review_text =
+        stage1_review_text(*analyzed_events, options.custom_strength_map, custom_rule_params);
 }
 
 void MidiChordAnalyzer::run_analysis() {

@@ -3,6 +3,7 @@
 
 #include "results/analysis_file.hpp"
 #include "results/atomic_file.hpp"
+#include "scoring/review_text.hpp"
 
 #include <exception>
 
@@ -44,10 +45,12 @@ void MidiChordAnalyzer::load_analysis_txt() {
     }
     try {
         // Read completely first: a file that cannot be read leaves the current analysis.
-        EventMap loaded = read_analysis_file(std::filesystem::path(path->toStdU16String()));
-        analyzed_events = std::move(loaded);
+        EventSequence loaded = read_analysis_file(std::filesystem::path(path->toStdU16String()));
+        analyzed_events = to_event_map(loaded);
         display_results();
-        write_stage1_review();
+        // The review walks the events in the order of the file's lines.
+        entropy_review_text =
+            stage1_review_text(loaded, options.custom_strength_map, custom_rule_params);
         set_results_available(true);
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Error"),

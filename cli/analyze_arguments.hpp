@@ -12,7 +12,7 @@ namespace tonvale::cli {
 struct AnalyzeRequest {
     std::string input;
     AnalysisOptions options;
-    std::optional<int> sensitivity;   // absent: the start-up merge thresholds
+    std::optional<int> sensitivity; // absent: the start-up merge thresholds
     std::optional<std::string> preset;
     std::optional<std::string> listing_path;
     std::optional<std::string> analysis_path;

@@ -14,6 +14,8 @@ Harmonic analysis of MusicXML scores on the command line.
 
 Commands:
   timeline SCORE    print the flattened timeline of a score (.xml, .musicxml, .mxl) as JSON
+  analyze INPUT     analyse a score, a timeline JSON or an analysis text file and write
+                    the listing, the analysis file, the entropy review or the event map
 
 Run "tonvale-cli COMMAND --help" for the options of a command.
 )";
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     }
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         {"timeline", tonvale::cli::run_timeline},
+        {"analyze", tonvale::cli::run_analyze},
     };
     auto it = commands.find(args[0]);
     if (it == commands.end()) {

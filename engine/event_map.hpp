@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tonvale {
@@ -25,10 +26,10 @@ struct EventKey {
 
 // What an analysis phase collects at one key before post-processing.
 struct RawEventRecord {
-    std::set<std::string> chords;   // drive names, e.g. "G7", "A#m7"
-    std::set<std::string> basses;   // lowest sounding note names (sharp spelling)
-    std::set<int> event_notes;      // pitch classes 0..11 examined at this key
-    std::set<int> event_pitches;    // MIDI pitches behind event_notes; empty when unknown
+    std::set<std::string> chords; // drive names, e.g. "G7", "A#m7"
+    std::set<std::string> basses; // lowest sounding note names (sharp spelling)
+    std::set<int> event_notes;    // pitch classes 0..11 examined at this key
+    std::set<int> event_pitches;  // MIDI pitches behind event_notes; empty when unknown
 
     friend bool operator==(const RawEventRecord&, const RawEventRecord&) = default;
 };
@@ -52,6 +53,18 @@ struct EventRecord {
 
 using RawEventMap = std::map<EventKey, RawEventRecord>;
 using EventMap = std::map<EventKey, EventRecord>;
+
+// Events in an order of their own: an analysis file keeps the order of its lines,
+// and the strength listing of a loaded file walks them in that order.
+using EventSequence = std::vector<std::pair<EventKey, EventRecord>>;
+
+inline EventMap to_event_map(const EventSequence& events) {
+    EventMap map;
+    for (const auto& [key, record] : events) {
+        map.insert_or_assign(key, record);
+    }
+    return map;
+}
 
 // The marks of a chord as readers see them: a chord without an entry is not a
 // clean stack and has its root once.

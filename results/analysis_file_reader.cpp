@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -155,7 +156,13 @@ EventRecord parse_record(std::string_view drives, std::string_view basses) {
     return record;
 }
 
-void parse_line(std::string_view raw_line, std::size_t line_number, EventMap& events) {
+// Events in first-line order, with the position of each key for replacements.
+struct LoadedEvents {
+    EventSequence sequence;
+    std::map<EventKey, std::size_t> position;
+};
+
+void parse_line(std::string_view raw_line, std::size_t line_number, LoadedEvents& events) {
     if (raw_line.size() > MAX_ANALYSIS_LINE_BYTES) {
         throw Error(line_error(line_number, "the line is longer than " +
                                                 std::to_string(MAX_ANALYSIS_LINE_BYTES) +
@@ -174,16 +181,22 @@ void parse_line(std::string_view raw_line, std::size_t line_number, EventMap& ev
     }
     EventKey key{parse_number(fields[0], "bar", line_number),
                  parse_number(fields[1], "beat", line_number), std::string(fields[2])};
-    events.insert_or_assign(std::move(key), parse_record(fields[3], fields[4]));
+    EventRecord record = parse_record(fields[3], fields[4]);
+    auto [it, inserted] = events.position.try_emplace(key, events.sequence.size());
+    if (inserted) {
+        events.sequence.emplace_back(std::move(key), std::move(record));
+    } else {
+        events.sequence[it->second].second = std::move(record);
+    }
 }
 
 } // namespace
 
-EventMap parse_analysis_text(std::string_view text) {
+EventSequence parse_analysis_text(std::string_view text) {
     if (text.starts_with(BYTE_ORDER_MARK)) {
         text.remove_prefix(BYTE_ORDER_MARK.size());
     }
-    EventMap events;
+    LoadedEvents events;
     std::size_t line_number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -195,10 +208,10 @@ EventMap parse_analysis_text(std::string_view text) {
         parse_line(text.substr(start, end - start), line_number, events);
         start = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
     }
-    return events;
+    return std::move(events.sequence);
 }
 
-EventMap read_analysis_file(const std::filesystem::path& path) {
+EventSequence read_analysis_file(const std::filesystem::path& path) {
     auto cannot_read = [&](int error_number) {
         return Error("cannot read " + path.string() + ": " + std::strerror(error_number));
     };

@@ -135,10 +135,32 @@ void console_logger(const std::string& line) {
     std::cout << line << '\n';
 }
 
+template <typename Events>
+std::vector<EntropyAnalyzer::EventRef> EntropyAnalyzer::refer_to(const Events& events) {
+    std::vector<EventRef> refs;
+    refs.reserve(events.size());
+    for (const auto& [key, record] : events) {
+        refs.push_back({key, record});
+    }
+    return refs;
+}
+
 EntropyAnalyzer::EntropyAnalyzer(const EventMap& events, Logger logger,
                                  std::optional<StrengthMap> strength_map,
                                  std::optional<RuleParams> rule_params, double base)
-    : events_(events), logger_(logger ? std::move(logger) : Logger(console_logger)),
+    : EntropyAnalyzer(refer_to(events), std::move(logger), std::move(strength_map),
+                      std::move(rule_params), base) {}
+
+EntropyAnalyzer::EntropyAnalyzer(const EventSequence& events, Logger logger,
+                                 std::optional<StrengthMap> strength_map,
+                                 std::optional<RuleParams> rule_params, double base)
+    : EntropyAnalyzer(refer_to(events), std::move(logger), std::move(strength_map),
+                      std::move(rule_params), base) {}
+
+EntropyAnalyzer::EntropyAnalyzer(std::vector<EventRef> events, Logger logger,
+                                 std::optional<StrengthMap> strength_map,
+                                 std::optional<RuleParams> rule_params, double base)
+    : events_(std::move(events)), logger_(logger ? std::move(logger) : Logger(console_logger)),
       strength_map_(strength_map && !strength_map->empty() ? std::move(*strength_map)
                                                            : DEFAULT_STRENGTH_MAP()),
       rule_params_(rule_params && !rule_params->empty() ? std::move(*rule_params)

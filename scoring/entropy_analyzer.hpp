@@ -45,6 +45,13 @@ public:
     EntropyAnalyzer(EventMap&& events, Logger logger = console_logger,
                     std::optional<StrengthMap> strength_map = std::nullopt,
                     std::optional<RuleParams> rule_params = std::nullopt, double base = 2) = delete;
+    // The same over events walked in their own order (a loaded analysis file's lines).
+    explicit EntropyAnalyzer(const EventSequence& events, Logger logger = console_logger,
+                             std::optional<StrengthMap> strength_map = std::nullopt,
+                             std::optional<RuleParams> rule_params = std::nullopt, double base = 2);
+    EntropyAnalyzer(EventSequence&& events, Logger logger = console_logger,
+                    std::optional<StrengthMap> strength_map = std::nullopt,
+                    std::optional<RuleParams> rule_params = std::nullopt, double base = 2) = delete;
 
     // (root, quality): the root is the first character, or the first two when the
     // second is "#", "b", "♯" or "♭" (characters are code points).
@@ -67,7 +74,7 @@ public:
                               const EventRecord* event_payload = nullptr,
                               const RootCounter* root_counter = nullptr) const;
 
-    // Walks the events in key order with all seven factors and writes the entropy
+    // Walks the events in order with all seven factors and writes the entropy
     // review text to the logger: warnings, the table, an empty line, the two entropy
     // lines and the legend (one call). The legend is always written.
     void step_stage1_strengths(bool print_legend = true) const;
@@ -94,7 +101,17 @@ private:
     void log_resolution_warnings() const;
     static std::vector<std::string> distinct_roots(const EventRecord& record);
 
-    const EventMap& events_;
+    // The events in walk order, referring to the caller's map or sequence.
+    struct EventRef {
+        const EventKey& key;
+        const EventRecord& record;
+    };
+    template <typename Events> static std::vector<EventRef> refer_to(const Events& events);
+    EntropyAnalyzer(std::vector<EventRef> events, Logger logger,
+                    std::optional<StrengthMap> strength_map, std::optional<RuleParams> rule_params,
+                    double base);
+
+    std::vector<EventRef> events_;
     Logger logger_;
     StrengthMap strength_map_;
     RuleParams rule_params_;

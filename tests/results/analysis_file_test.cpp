@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 
 const std::string LEGEND_LINE = "Legend: ✅=Clean stack, ²=Root doubled, ³=Root tripled or more\n";
 
+EventMap load_text(std::string_view text) {
+    return to_event_map(parse_analysis_text(text));
+}
+
 EventMap small_analysis() {
     EventMap events;
     events[{12, 3, "4/4"}] = make_record({{"G7", true, 2}, {"C#7"}}, {"G", "B"});
@@ -61,7 +65,7 @@ TEST(AnalysisFileWriter, AChordWithoutEntryHasNoMarks) {
 }
 
 TEST(AnalysisFileReader, ReadsWhatTheWriterWroteAndWritesItBackUnchanged) {
-    const EventMap loaded = parse_analysis_text(SMALL_ANALYSIS_TEXT);
+    const EventMap loaded = load_text(SMALL_ANALYSIS_TEXT);
     ASSERT_EQ(loaded.size(), 3u);
     const EventRecord& first = loaded.at({12, 3, "4/4"});
     EXPECT_EQ(first.chords, (std::set<std::string>{"C#7", "G7"}));
@@ -74,7 +78,7 @@ TEST(AnalysisFileReader, ReadsWhatTheWriterWroteAndWritesItBackUnchanged) {
 }
 
 TEST(AnalysisFileReader, EmptyFieldsGiveOneEmptyBassNameAndAnEntryUnderTheEmptyName) {
-    const EventMap loaded = parse_analysis_text("13|1|4/4||\n");
+    const EventMap loaded = load_text("13|1|4/4||\n");
     const EventRecord& record = loaded.at({13, 1, "4/4"});
     EXPECT_TRUE(record.chords.empty());
     EXPECT_EQ(record.basses, (std::vector<std::string>{""}));
@@ -84,7 +88,7 @@ TEST(AnalysisFileReader, EmptyFieldsGiveOneEmptyBassNameAndAnEntryUnderTheEmptyN
 }
 
 TEST(AnalysisFileReader, AcceptsHandEditedDrivesAndKeepsBlanksOutsideThem) {
-    const EventMap loaded = parse_analysis_text(" 2 | 1 |4/4 |  C7 , G7²✅ ,D7²³,,E7✅✅| C + E\n");
+    const EventMap loaded = load_text(" 2 | 1 |4/4 |  C7 , G7²✅ ,D7²³,,E7✅✅| C + E\n");
     ASSERT_EQ(loaded.size(), 1u);
     const auto& [key, record] = *loaded.begin();
     EXPECT_EQ(key, (EventKey{2, 1, "4/4 "}));
@@ -106,27 +110,38 @@ TEST(AnalysisFileReader, SkipsLinesThatAreNotEventLines) {
                              "Legend: anything|at|all|here|x\n"
                              "#1|1|4/4|C7|C\n"
                              "2|1|4/4|G7|G\n";
-    const EventMap loaded = parse_analysis_text(text);
+    const EventMap loaded = load_text(text);
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded.begin()->first, (EventKey{2, 1, "4/4"}));
 }
 
+TEST(AnalysisFileReader, KeepsTheOrderOfTheFileLines) {
+    // A hand-edited file out of key order: a repeated key keeps its first place.
+    const EventSequence loaded =
+        parse_analysis_text("3|1|4/4|C7|C\n1|1|4/4|G7|G\n3|1|4/4|F7|F\n2|1|4/4|D7|D\n");
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0].first, (EventKey{3, 1, "4/4"}));
+    EXPECT_EQ(loaded[0].second.chords, (std::set<std::string>{"F7"}));
+    EXPECT_EQ(loaded[1].first, (EventKey{1, 1, "4/4"}));
+    EXPECT_EQ(loaded[2].first, (EventKey{2, 1, "4/4"}));
+}
+
 TEST(AnalysisFileReader, ALaterLineWithTheSameKeyReplacesTheEarlierRecord) {
-    const EventMap loaded = parse_analysis_text("1|1|4/4|C7|C\n1|1|4/4|G7|G\n");
+    const EventMap loaded = load_text("1|1|4/4|C7|C\n1|1|4/4|G7|G\n");
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded.at({1, 1, "4/4"}).chords, (std::set<std::string>{"G7"}));
 }
 
 TEST(AnalysisFileReader, AcceptsEveryLineEnd) {
-    const EventMap lf = parse_analysis_text("1|1|4/4|C7|C\n2|1|4/4|G7|G");
-    EXPECT_EQ(parse_analysis_text("1|1|4/4|C7|C\r\n2|1|4/4|G7|G\r\n"), lf);
-    EXPECT_EQ(parse_analysis_text("1|1|4/4|C7|C\r2|1|4/4|G7|G\r"), lf);
+    const EventMap lf = load_text("1|1|4/4|C7|C\n2|1|4/4|G7|G");
+    EXPECT_EQ(load_text("1|1|4/4|C7|C\r\n2|1|4/4|G7|G\r\n"), lf);
+    EXPECT_EQ(load_text("1|1|4/4|C7|C\r2|1|4/4|G7|G\r"), lf);
     EXPECT_EQ(lf.size(), 2u);
 }
 
 TEST(AnalysisFileReader, SkipsAByteOrderMarkAtTheStart) {
-    const EventMap loaded = parse_analysis_text("\xEF\xBB\xBF"
-                                                "1|1|4/4|C7|C\n");
+    const EventMap loaded = load_text("\xEF\xBB\xBF"
+                                      "1|1|4/4|C7|C\n");
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded.begin()->first, (EventKey{1, 1, "4/4"}));
 }
@@ -158,7 +173,7 @@ TEST(AnalysisFileReader, ReportsMalformedLinesByNumber) {
 }
 
 TEST(AnalysisFileReader, AcceptsSignedNumbersAndWhiteSpaceAroundThem) {
-    const EventMap loaded = parse_analysis_text("\u00a0+3\t|-2 |4/4|C7|C\n1000000000|1|4/4||C\n");
+    const EventMap loaded = load_text("\u00a0+3\t|-2 |4/4|C7|C\n1000000000|1|4/4||C\n");
     EXPECT_EQ(loaded.count({3, -2, "4/4"}), 1u);
     EXPECT_EQ(loaded.count({1'000'000'000, 1, "4/4"}), 1u);
 }
@@ -211,7 +226,7 @@ TEST(AnalysisFileReader, HandEditedTextEitherLoadsStablyOrFailsWithAnError) {
         }
         EventMap loaded;
         try {
-            loaded = parse_analysis_text(text);
+            loaded = load_text(text);
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()).rfind("line ", 0), 0u) << error.what();
             continue;
@@ -219,7 +234,7 @@ TEST(AnalysisFileReader, HandEditedTextEitherLoadsStablyOrFailsWithAnError) {
         texts_with_events += loaded.empty() ? 0 : 1;
         // What was loaded saves to a text that loads back to the same events.
         const std::string saved = analysis_file_text(loaded);
-        ASSERT_EQ(analysis_file_text(parse_analysis_text(saved)), saved) << text;
+        ASSERT_EQ(analysis_file_text(load_text(saved)), saved) << text;
     }
     EXPECT_GT(texts_with_events, 150);
 }
@@ -228,7 +243,7 @@ TEST(AnalysisFile, SavedFileLoadsBackToTheSameText) {
     TempDir dir;
     write_analysis_file(dir / "analysis.txt", small_analysis());
     EXPECT_EQ(read_file(dir / "analysis.txt"), SMALL_ANALYSIS_TEXT);
-    const EventMap loaded = read_analysis_file(dir / "analysis.txt");
+    const EventMap loaded = to_event_map(read_analysis_file(dir / "analysis.txt"));
     EXPECT_EQ(loaded.at({12, 3, "4/4"}), small_analysis().at({12, 3, "4/4"}));
     write_analysis_file(dir / "again.txt", loaded);
     EXPECT_EQ(read_file(dir / "again.txt"), SMALL_ANALYSIS_TEXT);
@@ -295,7 +310,7 @@ TEST(AnalysisFile, ReadsAFileWithAByteOrderMarkAndWindowsLineEnds) {
     write_file(dir / "edited.txt", "\xEF\xBB\xBF"
                                    "12|3|4/4|C#7,G7✅²|G+B\r\n\r\n"
                                    "Legend: x\r\n");
-    const EventMap loaded = read_analysis_file(dir / "edited.txt");
+    const EventMap loaded = to_event_map(read_analysis_file(dir / "edited.txt"));
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded.at({12, 3, "4/4"}), small_analysis().at({12, 3, "4/4"}));
 }

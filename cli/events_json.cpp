@@ -1,0 +1,33 @@
+#include "cli/events_json.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace tonvale::cli {
+
+std::string events_json_text(const EventMap& events) {
+    std::string text = "[";
+    bool first = true;
+    for (const auto& [key, record] : events) {
+        nlohmann::ordered_json event;
+        event["bar"] = key.bar;
+        event["beat"] = key.beat;
+        event["ts"] = key.time_signature;
+        event["chords"] = nlohmann::ordered_json::array();
+        for (const auto& chord : record.chords) {
+            event["chords"].push_back(chord);
+        }
+        event["basses"] = record.basses;
+        event["chord_info"] = nlohmann::ordered_json::object();
+        for (const auto& [chord, info] : record.chord_info) {
+            event["chord_info"][chord] = {{"clean_stack", info.clean_stack},
+                                          {"root_count", info.root_count}};
+        }
+        text += first ? "\n" : ",\n";
+        text += event.dump();
+        first = false;
+    }
+    text += "\n]\n";
+    return text;
+}
+
+} // namespace tonvale::cli
