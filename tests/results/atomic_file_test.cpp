@@ -26,6 +26,18 @@ TEST(AtomicFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(AtomicFile, ALinkKeepsPointingAtTheNewContentAndADeviceIsWrittenInPlace) {
+    TempDir dir;
+    write_file(dir / "real.txt", "old");
+    fs::create_symlink(dir / "real.txt", dir / "link.txt");
+    write_file_atomically(dir / "link.txt", "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(read_file(dir / "real.txt"), "new");
+
+    write_file_atomically("/dev/null", "discarded");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST(AtomicFile, MissingFolderIsAnErrorNamingTheFile) {
     TempDir dir;
     try {

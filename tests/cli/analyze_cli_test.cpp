@@ -1,0 +1,190 @@
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tonvale {
+namespace {
+
+using testing::CommandResult;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+// C E G B-flat, then a lone D: one drive (C7) and nothing else.
+const char* const DOMINANT_SCORE = R"(<?xml version="1.0"?>
+<score-partwise version="4.0"><part-list><score-part id="P"/></part-list>
+<part id="P"><measure><attributes><divisions>1</divisions><time><beats>4</beats>
+<beat-type>4</beat-type></time></attributes>
+<note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration></note>
+<note><chord/><pitch><step>E</step><octave>4</octave></pitch><duration>2</duration></note>
+<note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>2</duration></note>
+<note><chord/><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>2</duration></note>
+<note><pitch><step>D</step><octave>4</octave></pitch><duration>2</duration></note>
+</measure></part></score-partwise>
+)";
+
+const char* const SINGLE_NOTE_SCORE = R"(<?xml version="1.0"?>
+<score-partwise version="4.0"><part-list><score-part id="P"/></part-list>
+<part id="P"><measure><attributes><divisions>1</divisions></attributes>
+<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>
+</measure></part></score-partwise>
+)";
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+CommandResult analyze(const std::string& arguments) {
+    return testing::run_command(quoted(testing::cli_path()) + " analyze " + arguments);
+}
+
+std::size_t line_count(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+TEST(AnalyzeCommand, ListsTheDrivesOfAScore) {
+    TempDir dir;
+    write_file(dir / "score.musicxml", DOMINANT_SCORE);
+    CommandResult result = analyze(quoted(dir / "score.musicxml"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "Bar 1, Beat 1 (4/4): C7✅ (bass = C)\n"
+                          "\n"
+                          "Legend:\n"
+                          "✅ = Clean stack   ² = Root doubled   ³ = Root tripled or more\n");
+}
+
+TEST(AnalyzeCommand, OutputsToStandardOutputComeInAFixedOrder) {
+    TempDir dir;
+    write_file(dir / "score.xml", DOMINANT_SCORE);
+    CommandResult result =
+        analyze(quoted(dir / "score.xml") + " --events-json - --review - --analysis - --listing -");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto listing = result.out.find("Bar 1, Beat 1 (4/4): C7");
+    const auto analysis = result.out.find("1|1|4/4|C7✅|C\n");
+    const auto review = result.out.find("Event/Chord");
+    const auto events =
+        result.out.find(R"({"bar":1,"beat":1,"ts":"4/4","chords":["C7"],"basses":["C"],)"
+                        R"("chord_info":{"C7":{"clean_stack":true,"root_count":1}}})");
+    ASSERT_NE(events, std::string::npos) << result.out;
+    EXPECT_LT(listing, analysis);
+    EXPECT_LT(analysis, review);
+    EXPECT_LT(review, events);
+}
+
+TEST(AnalyzeCommand, AnalysisFileRoundTripsThroughTheCommand) {
+    TempDir dir;
+    write_file(dir / "score.xml", DOMINANT_SCORE);
+    ASSERT_EQ(analyze(quoted(dir / "score.xml") + " --analysis " + quoted(dir / "first.txt") +
+                      " --review " + quoted(dir / "first-review.txt"))
+                  .status,
+              0);
+    CommandResult reloaded =
+        analyze(quoted(dir / "first.txt") + " --analysis " + quoted(dir / "second.txt") +
+                " --review " + quoted(dir / "second-review.txt"));
+    ASSERT_EQ(reloaded.status, 0) << reloaded.err;
+    EXPECT_EQ(read_file(dir / "first.txt"), read_file(dir / "second.txt"));
+    EXPECT_EQ(read_file(dir / "first-review.txt"), read_file(dir / "second-review.txt"));
+}
+
+TEST(AnalyzeCommand, AnEmptyAnalysisHasNothingToSaveButWritesTheOtherOutputs) {
+    TempDir dir;
+    write_file(dir / "score.xml", SINGLE_NOTE_SCORE);
+    write_file(dir / "old.txt", "an earlier analysis\n");
+    CommandResult result =
+        analyze(quoted(dir / "score.xml") + " --listing - --analysis " + quoted(dir / "old.txt") +
+                " --review " + quoted(dir / "review.txt"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tonvale-cli: No analysis to save.\n");
+    EXPECT_EQ(read_file(dir / "old.txt"), "an earlier analysis\n");
+    EXPECT_NE(read_file(dir / "review.txt").find("Average entropy = 0.000 bits"),
+              std::string::npos);
+}
+
+TEST(AnalyzeCommand, PresetValuesReachTheScoring) {
+    TempDir dir;
+    write_file(dir / "score.xml", DOMINANT_SCORE);
+    write_file(dir / "preset.json",
+               R"({"name": "loud", "strength_map": {"7": 90}, "rule_params": {}})");
+    CommandResult result =
+        analyze(quoted(dir / "score.xml") + " --review - --preset " + quoted(dir / "preset.json"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Base 90 from the preset, clean voicing 10 and bass support 20 (dialog defaults).
+    EXPECT_NE(result.out.find("|     90 |  +20 |      |      |      |  +10 |      |      |    120"),
+              std::string::npos)
+        << result.out;
+}
+
+struct FailureCase {
+    std::string arguments;
+    std::string message_part;
+};
+
+TEST(AnalyzeCommand, ErrorsAreOneLineAndStatusOne) {
+    TempDir dir;
+    write_file(dir / "score.xml", DOMINANT_SCORE);
+    write_file(dir / "bad.xml", "<score-partwise><part");
+    write_file(dir / "bad.txt", "x|1|4/4|C7|C\n");
+    write_file(dir / "bad-preset.json", R"({"strength_map": {"7": 150}, "rule_params": {}})");
+    write_file(dir / "array-preset.json", R"({"strength_map": [1, 2], "rule_params": {}})");
+    const std::string score = quoted(dir / "score.xml");
+    const std::vector<FailureCase> cases = {
+        {"", "no INPUT"},
+        {score + " --bogus", "unknown option --bogus"},
+        {score + " --mode sideways", "--mode"},
+        {score + " --sensitivity 4", "--sensitivity"},
+        {score + " --pedal 'Sometimes'", "--pedal"},
+        {score + " --min-duration -1", "--min-duration"},
+        {score + " --listing", "needs a value"},
+        {quoted(dir / "score.pdf"), "unknown kind of input"},
+        {quoted(dir / "missing.xml"), "missing.xml"},
+        {quoted(dir / "bad.xml"), "bad.xml"},
+        {quoted(dir / "bad.txt"), "line 1: bar is not an integer"},
+        {score + " --preset " + quoted(dir / "bad-preset.json"), "Dominant 7th"},
+        {score + " --preset " + quoted(dir / "array-preset.json"), "strength_map"},
+        {score + " --listing " + quoted(dir / "no" / "such" / "folder.txt"), "folder.txt"},
+    };
+    for (const FailureCase& c : cases) {
+        CommandResult result = analyze(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_EQ(line_count(result.err), 1u) << c.arguments << ": " << result.err;
+        EXPECT_NE(result.err.find(c.message_part), std::string::npos)
+            << c.arguments << ": " << result.err;
+    }
+}
+
+TEST(AnalyzeCommand, Help) {
+    CommandResult result = analyze("--help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("Usage: tonvale-cli analyze INPUT"), std::string::npos);
+}
+
+// Every real score of the corpus analyses without error in both modes.
+TEST(AnalyzeCommand, RunsOnEveryCorpusScoreInBothModes) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    std::size_t scores = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(testing::corpus_dir())) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".xml" && extension != ".musicxml" && extension != ".mxl") {
+            continue;
+        }
+        ++scores;
+        for (const char* mode : {"event", "time_segment"}) {
+            CommandResult result = analyze(quoted(entry.path()) + " --mode " + mode +
+                                           " --listing /dev/null --review /dev/null");
+            EXPECT_EQ(result.status, 0) << entry.path() << " " << mode << ": " << result.err;
+        }
+    }
+    EXPECT_GT(scores, 500u);
+}
+
+} // namespace
+} // namespace tonvale
