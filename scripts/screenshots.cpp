@@ -1,0 +1,86 @@
+// Saves a picture of each window of the desktop program after loading a score through
+// the same code path as "Load XML":  tonvale-screenshots OUTPUT_FOLDER SCORE
+#include "app/dialogs.hpp"
+#include "app/main_window.hpp"
+#include "app/midi_probe.hpp"
+#include "settings/settings_window.hpp"
+#include "strength_dialog/drive_strength_parameters_dialog.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTest>
+
+#include <iostream>
+
+namespace {
+
+// Answers "Load XML" with the given score; every other question is cancelled.
+class ScriptedDialogs : public tonvale::Dialogs {
+public:
+    explicit ScriptedDialogs(QString score) : score_(std::move(score)) {}
+
+    void show_message(QWidget*, tonvale::MessageKind, const QString& title,
+                      const QString& text) override {
+        std::cerr << title.toStdString() << ": " << text.toStdString() << "\n";
+    }
+    std::optional<QString> open_file(QWidget*, const QString&, const QStringList&) override {
+        return score_;
+    }
+    std::optional<QString> save_file(QWidget*, const QString&, const QStringList&,
+                                     const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+
+private:
+    QString score_;
+};
+
+bool save(QWidget* window, const QDir& folder, const QString& name) {
+    QTest::qWait(300); // let the window manager map and paint the window
+    const QString path = folder.filePath(name);
+    if (!window->grab().save(path)) {
+        std::cerr << "cannot save " << path.toStdString() << "\n";
+        return false;
+    }
+    std::cout << path.toStdString() << "\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::cerr << "usage: tonvale-screenshots OUTPUT_FOLDER SCORE\n";
+        return 1;
+    }
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::cerr << "cannot create " << argv[1] << "\n";
+        return 1;
+    }
+    ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[2]));
+    tonvale::MidiChordAnalyzer window(dialogs, tonvale::MidiAvailability{});
+    window.show();
+    window.load_music_file();
+    bool ok = save(&window, folder, QStringLiteral("main.png"));
+
+    window.open_settings();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* settings = qobject_cast<tonvale::SettingsWindow*>(top)) {
+            ok = save(settings, folder, QStringLiteral("settings.png")) && ok;
+        }
+    }
+
+    tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
+                                                  window.options.custom_strength_map,
+                                                  window.custom_rule_params);
+    ok = save(&dialog, folder, QStringLiteral("strength-dialog-strengths.png")) && ok;
+    dialog.show_tab(1);
+    ok = save(&dialog, folder, QStringLiteral("strength-dialog-factors.png")) && ok;
+    return ok ? 0 : 1;
+}
