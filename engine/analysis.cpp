@@ -13,13 +13,13 @@ namespace tonvale {
 AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& options) {
     check_score_for_analysis(score);
     const AnalysisContext context(score, options);
-    const EventModeNotes notes = collect_event_mode_notes(score, options.min_duration);
+    const std::vector<NoteEvent> notes = collect_event_mode_notes(score, options.min_duration);
     WorkingEventMap events = scan_note_events(notes, context);
     if (options.arpeggio_searching) {
         search_arpeggios(score, context, events);
     }
     if (options.neighbour_notes_searching) {
-        search_neighbour_notes(notes.note_events, context, events);
+        search_neighbour_notes(notes, context, events);
     }
     if (events.empty()) {
         return {{"No matching chords found."}, {}};

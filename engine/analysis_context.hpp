@@ -5,7 +5,9 @@
 #include "engine/score.hpp"
 #include "harmony/chord_recognition.hpp"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tonvale {
@@ -21,15 +23,17 @@ public:
     const MetreIndex& metre() const { return metre_; }
     const std::vector<std::string>& priority_list() const { return priority_list_; }
 
-    // detect_chords with the run's triad switch and priority list.
-    std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
-                                           PitchClassMask context_pitch_classes = 0) const;
+    // detect_chords with the run's triad switch and priority list. Real music repeats its
+    // sonorities, so each answer is computed once per run and kept.
+    const std::vector<std::string>& detect_chords(PitchClassMask pitch_classes,
+                                                  PitchClassMask context_pitch_classes = 0) const;
 
 private:
     const AnalysisOptions& options_;
     MetreIndex metre_;
     std::vector<std::string> priority_list_;
     ResolvedPriorityList resolved_;
+    mutable std::unordered_map<std::uint32_t, std::vector<std::string>> recognised_;
 };
 
 } // namespace tonvale

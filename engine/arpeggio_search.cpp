@@ -1,5 +1,6 @@
 #include "engine/arpeggio_search.hpp"
 
+#include "engine/time_points.hpp"
 #include "harmony/note_table.hpp"
 
 #include <algorithm>
@@ -11,39 +12,90 @@ namespace {
 struct MelodicNote {
     Rational offset;
     int pitch = 0;
-    EventKey key;
+    std::uint32_t key = 0; // index into MelodicNotes::keys
 };
 
-std::vector<MelodicNote> melodic_notes(const Score& score, const MetreIndex& metre) {
+// The note elements by offset, with the event key of each; successive notes in one beat
+// share one stored key.
+struct MelodicNotes {
     std::vector<MelodicNote> notes;
+    std::vector<EventKey> keys;
+};
+
+MelodicNotes melodic_notes(const Score& score, const MetreIndex& metre) {
+    MelodicNotes melodic;
+    auto& notes = melodic.notes;
+    notes.reserve(std::count_if(score.elements.begin(), score.elements.end(), [](const auto& e) {
+        return e.kind == TimelineElement::Kind::Note;
+    }));
     for (const auto& element : score.elements) {
         if (element.kind == TimelineElement::Kind::Note) {
-            notes.push_back({element.offset, element.pitches.front(), {}});
+            notes.push_back({element.offset, element.pitches.front(), 0});
         }
     }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const auto& a, const auto& b) { return a.offset < b.offset; });
-    for (auto& note : notes) {
-        note.key = metre.bar_beat(note.offset.to_double());
+    auto earlier = [](const MelodicNote& a, const MelodicNote& b) {
+        return TimeLess()(a.offset, b.offset);
+    };
+    // The reader delivers ascending offsets already; sort only what is not.
+    if (!std::is_sorted(notes.begin(), notes.end(), earlier)) {
+        std::stable_sort(notes.begin(), notes.end(), earlier);
     }
-    return notes;
+    for (auto& note : notes) {
+        EventKey key = metre.bar_beat(note.offset.to_double());
+        if (melodic.keys.empty() || !(melodic.keys.back() == key)) {
+            melodic.keys.push_back(std::move(key));
+        }
+        note.key = static_cast<std::uint32_t>(melodic.keys.size() - 1);
+    }
+    return melodic;
 }
 
 int count(PitchClassMask mask) {
     return std::popcount(static_cast<unsigned>(mask));
 }
 
+// The record at each stored key. Neighbouring windows ask for the same records again
+// and again, so each answer is kept until a window adds a record (the only change that
+// can turn an absent record into a present one; records are never removed).
+class RecordsAtKeys {
+public:
+    RecordsAtKeys(const std::vector<EventKey>& keys, WorkingEventMap& events)
+        : keys_(keys), events_(events), cache_(keys.size()) {}
+
+    const WorkingEvent* at(std::uint32_t key) {
+        auto& [generation, record] = cache_[key];
+        if (generation != generation_) {
+            auto it = events_.find(keys_[key]);
+            record = it == events_.end() ? nullptr : &it->second;
+            generation = generation_;
+        }
+        return record;
+    }
+
+    WorkingEvent& make(std::uint32_t key) {
+        auto [it, inserted] = events_.try_emplace(keys_[key]);
+        generation_ += inserted ? 1 : 0;
+        return it->second;
+    }
+
+private:
+    const std::vector<EventKey>& keys_;
+    WorkingEventMap& events_;
+    std::vector<std::pair<std::uint64_t, const WorkingEvent*>> cache_;
+    std::uint64_t generation_ = 1;
+};
+
 // The drive sets already found under the window's notes must all agree.
-bool harmonically_stable(const MelodicNote* window, int size, const WorkingEventMap& events) {
-    const std::set<std::string>* first = nullptr;
+bool harmonically_stable(const MelodicNote* window, int size, RecordsAtKeys& records) {
+    const NameSet* first = nullptr;
     for (int i = 0; i < size; ++i) {
-        auto it = events.find(window[i].key);
-        if (it == events.end() || it->second.chords.empty()) {
+        const WorkingEvent* record = records.at(window[i].key);
+        if (record == nullptr || record->chords.empty()) {
             continue;
         }
         if (first == nullptr) {
-            first = &it->second.chords;
-        } else if (it->second.chords != *first) {
+            first = &record->chords;
+        } else if (record->chords != *first) {
             return false;
         }
     }
@@ -70,8 +122,10 @@ bool fits_block(PitchClassMask window, const std::vector<std::string>& chords,
 } // namespace
 
 void search_arpeggios(const Score& score, const AnalysisContext& context, WorkingEventMap& events) {
-    const std::vector<MelodicNote> notes = melodic_notes(score, context.metre());
+    const MelodicNotes melodic = melodic_notes(score, context.metre());
+    const std::vector<MelodicNote>& notes = melodic.notes;
     const double threshold = context.options().arpeggio_block_similarity_threshold;
+    RecordsAtKeys records(melodic.keys, events);
     for (int size : {3, 4}) {
         for (std::size_t i = 0; i + size <= notes.size(); ++i) {
             const MelodicNote* window = &notes[i];
@@ -86,17 +140,12 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
             if (!rising || count(classes) < 3) {
                 continue;
             }
-            std::vector<std::string> chords = context.detect_chords(classes);
-            if (chords.empty() || !harmonically_stable(window, size, events)) {
+            const std::vector<std::string>& chords = context.detect_chords(classes);
+            if (chords.empty() || !harmonically_stable(window, size, records) ||
+                !fits_block(classes, chords, records.at(window[0].key), threshold)) {
                 continue;
             }
-            const EventKey& key = window[0].key;
-            auto block = events.find(key);
-            if (!fits_block(classes, chords, block == events.end() ? nullptr : &block->second,
-                            threshold)) {
-                continue;
-            }
-            WorkingEvent& event = events[key];
+            WorkingEvent& event = records.make(window[0].key);
             event.chords.insert(chords.begin(), chords.end());
             event.event_notes = classes;
             event.event_pitches = pitches;

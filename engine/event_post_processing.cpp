@@ -18,11 +18,44 @@ struct RootChord {
     int priority = UNRANKED; // smaller is stronger
 };
 
+// An event's chords keyed by root name, ascending by root.
+class ChordsByRoot {
+public:
+    using Entry = std::pair<std::string, RootChord>;
+
+    // Keeps `chord` for its root unless the chord already there is at least as strong.
+    void offer(std::string root, RootChord chord) {
+        auto it =
+            std::lower_bound(entries_.begin(), entries_.end(), root,
+                             [](const Entry& e, const std::string& r) { return e.first < r; });
+        if (it == entries_.end() || it->first != root) {
+            entries_.insert(it, {std::move(root), std::move(chord)});
+        } else if (chord.priority < it->second.priority) {
+            it->second = std::move(chord);
+        }
+    }
+
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+    // The same chord names (and so the same roots).
+    friend bool operator==(const ChordsByRoot& a, const ChordsByRoot& b) {
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](const Entry& x, const Entry& y) { return x.second.name == y.second.name; });
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
 // One event while post-processing works on it.
 struct Row {
     EventKey key;
-    std::map<std::string, RootChord> chords_by_root; // root name -> its one chord
-    std::set<std::string> basses;
+    ChordsByRoot chords_by_root;
+    NameSet basses;
     PitchClassMask notes = 0;
     PitchSet pitches;
 };
@@ -56,11 +89,7 @@ std::vector<Row> one_chord_per_root(const WorkingEventMap& raw_events, const Pri
             if (!parts) {
                 continue;
             }
-            RootChord candidate{name, ranks.of(parts->quality)};
-            auto [it, inserted] = row.chords_by_root.try_emplace(parts->root, candidate);
-            if (!inserted && candidate.priority < it->second.priority) {
-                it->second = std::move(candidate);
-            }
+            row.chords_by_root.offer(std::move(parts->root), {name, ranks.of(parts->quality)});
         }
         rows.push_back(std::move(row));
     }
@@ -68,46 +97,41 @@ std::vector<Row> one_chord_per_root(const WorkingEventMap& raw_events, const Pri
 }
 
 void absorb(Row& into, const Row& other) {
-    into.basses.insert(other.basses.begin(), other.basses.end());
+    into.basses.insert(other.basses);
     into.notes |= other.notes;
     into.pitches |= other.pitches;
 }
 
-bool same_chords(const Row& a, const Row& b) {
-    return std::equal(a.chords_by_root.begin(), a.chords_by_root.end(), b.chords_by_root.begin(),
-                      b.chords_by_root.end(), [](const auto& x, const auto& y) {
-                          return x.first == y.first && x.second.name == y.second.name;
-                      });
+// Steps 2 to 4 share one walk: each row is either folded into the last row kept so far
+// (`fold` returns true) or kept itself. Compacts `rows` in place.
+template <typename Fold> void fold_rows(std::vector<Row>& rows, Fold fold) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (kept > 0 && fold(rows[kept - 1], rows[i])) {
+            continue;
+        }
+        if (kept != i) {
+            rows[kept] = std::move(rows[i]);
+        }
+        ++kept;
+    }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
 }
 
 // Step 2: a row whose single root repeats the single root of the row kept before it goes.
-std::vector<Row> drop_repeated_single_roots(std::vector<Row> rows) {
-    std::vector<Row> kept;
-    kept.reserve(rows.size());
-    for (Row& row : rows) {
-        if (!kept.empty() && kept.back().chords_by_root.size() == 1 &&
-            row.chords_by_root.size() == 1 &&
-            kept.back().chords_by_root.begin()->first == row.chords_by_root.begin()->first) {
-            continue;
-        }
-        kept.push_back(std::move(row));
-    }
-    return kept;
+bool repeats_single_root(const Row& last, const Row& row) {
+    return last.chords_by_root.size() == 1 && row.chords_by_root.size() == 1 &&
+           last.chords_by_root.begin()->first == row.chords_by_root.begin()->first;
 }
 
-// Step 3: runs of rows with the same non-empty chords become their first row.
-std::vector<Row> join_identical_runs(std::vector<Row> rows) {
-    std::vector<Row> joined;
-    joined.reserve(rows.size());
-    for (Row& row : rows) {
-        if (!joined.empty() && !row.chords_by_root.empty() && same_chords(row, joined.back())) {
-            joined.back().chords_by_root = std::move(row.chords_by_root);
-            absorb(joined.back(), row);
-            continue;
-        }
-        joined.push_back(std::move(row));
+// Step 3: a row with the same non-empty chords as the row that opened the run joins it.
+bool join_identical(Row& last, Row& row) {
+    if (row.chords_by_root.empty() || !(row.chords_by_root == last.chords_by_root)) {
+        return false;
     }
-    return joined;
+    last.chords_by_root = std::move(row.chords_by_root);
+    absorb(last, row);
+    return true;
 }
 
 struct Overlap {
@@ -156,35 +180,26 @@ bool similar(const Row& previous, const Row& current, const AnalysisOptions& opt
            (previous_within_current && bass_share >= options.merge_bass_overlap * 0.6);
 }
 
-void merge_into(Row& previous, Row& current) {
-    for (auto& [root, chord] : current.chords_by_root) {
-        auto [it, inserted] = previous.chords_by_root.try_emplace(root, chord);
-        if (!inserted && chord.priority < it->second.priority) {
-            it->second = std::move(chord);
-        }
+void merge_into(Row& previous, const Row& current) {
+    for (const auto& [root, chord] : current.chords_by_root) {
+        previous.chords_by_root.offer(root, chord);
     }
     absorb(previous, current);
 }
 
-// Step 4: each row merges into the last kept row (itself perhaps a merged group) when
-// they are close enough in bars and alike in roots or basses.
-std::vector<Row> collapse_similar(std::vector<Row> rows, const AnalysisOptions& options) {
-    std::vector<Row> collapsed;
-    collapsed.reserve(rows.size());
-    for (Row& row : rows) {
-        if (!collapsed.empty() &&
-            !(collapsed.back().chords_by_root.empty() && row.chords_by_root.empty()) &&
-            similar(collapsed.back(), row, options)) {
-            merge_into(collapsed.back(), row);
-            continue;
-        }
-        collapsed.push_back(std::move(row));
+// Step 4: a row merges into the last kept row (itself perhaps a merged group) when they
+// are close enough in bars and alike in roots or basses; two non-drive rows never merge.
+bool collapse_similar(Row& last, const Row& row, const AnalysisOptions& options) {
+    if ((last.chords_by_root.empty() && row.chords_by_root.empty()) ||
+        !similar(last, row, options)) {
+        return false;
     }
-    return collapsed;
+    merge_into(last, row);
+    return true;
 }
 
 // Basses by pitch class, C first; names outside the note table last.
-std::vector<std::string> sorted_basses(const std::set<std::string>& basses) {
+std::vector<std::string> sorted_basses(const NameSet& basses) {
     std::vector<std::string> sorted(basses.begin(), basses.end());
     auto rank = [](const std::string& name) { return note_to_semitone(name).value_or(12); };
     std::stable_sort(sorted.begin(), sorted.end(),
@@ -203,7 +218,7 @@ EventMap final_records(const std::vector<Row>& rows) {
             record.chord_info[chord.name] = {_is_clean_stack(chord.name, row.notes),
                                              _count_root_in_pitches(chord.name, pitches)};
         }
-        final_events[row.key] = std::move(record);
+        final_events.emplace_hint(final_events.end(), row.key, std::move(record));
     }
     return final_events;
 }
@@ -214,9 +229,12 @@ EventMap process_working_events(const WorkingEventMap& raw_events, const Analysi
                                 const std::vector<std::string>& priority_list) {
     std::vector<Row> rows = one_chord_per_root(raw_events, PriorityRanks(priority_list));
     if (options.analysis_mode == "event") {
-        rows = join_identical_runs(drop_repeated_single_roots(std::move(rows)));
+        fold_rows(rows, repeats_single_root);
+        fold_rows(rows, join_identical);
         if (options.collapse_similar_events) {
-            rows = collapse_similar(std::move(rows), options);
+            fold_rows(rows, [&options](Row& last, const Row& row) {
+                return collapse_similar(last, row, options);
+            });
         }
     }
     return final_records(rows);

@@ -1,59 +1,16 @@
 #include "engine/event_scan.hpp"
 
+#include "engine/time_points.hpp"
 #include "harmony/note_table.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numeric>
 
 namespace tonvale {
 namespace {
 
 constexpr double LIFT_TOLERANCE = 0.001;
-
-// Indices of `items` ordered by `time_of` (stable: equal times keep reader order).
-template <typename Item, typename TimeOf>
-std::vector<std::size_t> order_by(const std::vector<Item>& items, TimeOf time_of) {
-    std::vector<std::size_t> order(items.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return time_of(items[a]) < time_of(items[b]);
-    });
-    return order;
-}
-
-std::vector<Rational> distinct_time_points(const std::vector<NoteEvent>& events) {
-    std::vector<Rational> points;
-    points.reserve(2 * events.size());
-    for (const auto& event : events) {
-        points.push_back(event.start);
-        points.push_back(event.end);
-    }
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    return points;
-}
-
-// Walks a time-ordered index list: each call yields the entries at exactly `t`,
-// where `t` never decreases between calls and every entry's time is some `t`.
-template <typename Item, typename TimeOf> class Cursor {
-public:
-    Cursor(const std::vector<Item>& items, TimeOf time_of)
-        : items_(items), time_of_(time_of), order_(order_by(items, time_of)) {}
-
-    template <typename Visit> void visit_at(const Rational& t, Visit visit) {
-        while (next_ < order_.size() && time_of_(items_[order_[next_]]) == t) {
-            visit(items_[order_[next_++]]);
-        }
-    }
-
-private:
-    const std::vector<Item>& items_;
-    TimeOf time_of_;
-    std::vector<std::size_t> order_;
-    std::size_t next_ = 0;
-};
 
 double share(PitchClassMask a, PitchClassMask b) {
     return static_cast<double>(std::popcount(static_cast<unsigned>(a & b))) /
@@ -116,15 +73,24 @@ private:
     double last_lift_ = 0.0;
 };
 
-void record(WorkingEventMap& events, EventKey key, std::vector<std::string> chords,
+void record(WorkingEventMap& events, EventKey key, const std::vector<std::string>& chords,
             PitchClassMask test_notes, const PitchSet& test_pitches) {
     // test_pitches holds a pitch of every pitch class of test_notes, so it is not empty.
     std::string bass = semitone_to_note(test_pitches.lowest() % 12);
-    auto [it, inserted] = events.try_emplace(std::move(key));
-    WorkingEvent& event = it->second;
+    // Time points come in ascending order, so the key is nearly always the last one or new.
+    auto hint = events.end();
+    bool inserted = false;
+    if (events.empty() || events.rbegin()->first < key) {
+        hint = events.emplace_hint(events.end(), std::move(key), WorkingEvent{});
+        inserted = true;
+    } else if (events.rbegin()->first == key) {
+        hint = std::prev(events.end());
+    } else {
+        std::tie(hint, inserted) = events.try_emplace(std::move(key));
+    }
+    WorkingEvent& event = hint->second;
     if (!chords.empty()) {
-        event.chords.insert(std::make_move_iterator(chords.begin()),
-                            std::make_move_iterator(chords.end()));
+        event.chords.insert(chords.begin(), chords.end());
         event.basses.insert(std::move(bass));
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
@@ -167,54 +133,55 @@ bool is_pedal_lift_point(double offset, const std::string& pedal_mode, const Met
     return (beat == 1 && at_bar_start) || (beat == middle_beat && at_beat_start);
 }
 
-WorkingEventMap scan_note_events(const EventModeNotes& notes, const AnalysisContext& context) {
-    const auto& note_events = notes.note_events;
-    const auto start_of = [](const NoteEvent& event) -> const Rational& { return event.start; };
-    const auto end_of = [](const auto& item) -> const Rational& { return item.end; };
-    Cursor starts(note_events, start_of);
-    Cursor ends(note_events, end_of);
-    Cursor single_ends(notes.single_notes, end_of);
-
+WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
+                                 const AnalysisContext& context) {
+    const TimePoints points(note_events);
     const bool anacrusis = context.options().include_anacrusis;
     Pedal pedal(context.options().pedal_mode, context.metre());
     PitchClassMask active_notes = 0;
     PitchSet active_pitches;
-    std::vector<const NoteEvent*> ending;
+    // A note is single when no other kept note or chord starts with it; known from its
+    // start, which comes no later than its end.
+    std::vector<bool> single(note_events.size(), false);
     WorkingEventMap events;
 
-    for (const Rational& t : distinct_time_points(note_events)) {
-        ending.clear();
+    for (std::size_t point = 0; point < points.size(); ++point) {
+        const Rational& t = points.time(point);
         int ending_pitches = 0;
-        ends.visit_at(t, [&](const NoteEvent& event) {
-            ending.push_back(&event);
-            ending_pitches += event.pitch_count;
-        });
+        for (std::uint32_t i : points.ending_at(point)) {
+            ending_pitches += note_events[i].pitch_count;
+        }
         pedal.lift_if_due(t, ending_pitches, active_notes);
 
         // A pitch class leaves even when another octave of it still sounds.
-        for (const NoteEvent* event : ending) {
-            active_notes &= static_cast<PitchClassMask>(~event->notes);
-            active_pitches.erase_all(event->pitches);
+        for (std::uint32_t i : points.ending_at(point)) {
+            active_notes &= static_cast<PitchClassMask>(~note_events[i].notes);
+            active_pitches.erase_all(note_events[i].pitches);
         }
-        starts.visit_at(t, [&](const NoteEvent& event) {
+        const auto starting = points.starting_at(point);
+        for (std::uint32_t i : starting) {
+            const NoteEvent& event = note_events[i];
             active_notes |= event.notes;
             active_pitches |= event.pitches;
             pedal.hold(event.notes, event.pitches);
             pedal.collect_started(event.notes);
-        });
+            single[i] = event.is_note && starting.size() == 1;
+        }
         if (active_notes != 0) {
             pedal.hold(active_notes, active_pitches);
         }
 
         PitchClassMask test_notes = active_notes | pedal.notes();
         PitchSet test_pitches = active_pitches | pedal.pitches();
-        single_ends.visit_at(t, [&](const SingleNote& note) {
-            const auto pitch_class = static_cast<PitchClassMask>(1u << (note.pitch % 12));
-            if (anacrusis && (test_notes & pitch_class) == 0) {
-                test_notes |= pitch_class;
-                test_pitches.insert(note.pitch);
+        if (anacrusis) {
+            for (std::uint32_t i : points.ending_at(point)) {
+                const NoteEvent& event = note_events[i];
+                if (single[i] && (test_notes & event.notes) == 0) {
+                    test_notes |= event.notes;
+                    test_pitches |= event.pitches;
+                }
             }
-        });
+        }
 
         if (std::popcount(static_cast<unsigned>(test_notes)) >= 3) {
             record(events, context.metre().bar_beat(t.to_double()),

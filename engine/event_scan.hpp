@@ -18,6 +18,8 @@ bool is_pedal_lift_point(double offset, const std::string& pedal_mode, const Met
 // note events with the sounding pitches, the simulated pedal of the options'
 // `pedal_mode` and (with `include_anacrusis`) single notes ending at a time point,
 // and records a raw event at every time point that tests 3 or more pitch classes.
-WorkingEventMap scan_note_events(const EventModeNotes& notes, const AnalysisContext& context);
+// `note_events` as collect_event_mode_notes gives them.
+WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
+                                 const AnalysisContext& context);
 
 } // namespace tonvale

@@ -1,11 +1,11 @@
 #include "engine/neighbour_search.hpp"
 
+#include "engine/time_points.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <map>
-#include <numeric>
-#include <set>
 #include <unordered_map>
 
 namespace tonvale {
@@ -27,7 +27,10 @@ struct Move {
 // Bitwise OR over index ranges, with single entries switched on one at a time.
 class OrTree {
 public:
-    explicit OrTree(std::size_t size) : size_(size), nodes_(2 * size, 0) {}
+    void reset(std::size_t size) {
+        size_ = size;
+        nodes_.assign(2 * size, 0);
+    }
 
     void add(std::size_t index, PitchClassMask mask) {
         for (index += size_, nodes_[index] |= mask; index > 1; index >>= 1) {
@@ -49,73 +52,74 @@ public:
     }
 
 private:
-    std::size_t size_;
+    std::size_t size_ = 0;
     std::vector<PitchClassMask> nodes_;
+};
+
+// Working storage of one bar, kept from bar to bar so that its memory is reused.
+struct BarScratch {
+    std::vector<const NoteEvent*> notes; // the bar's notes by start
+    std::vector<Rational> points;
+    std::array<std::vector<Rational>, 12> ends; // per pitch class: heap of sounding notes' ends
+    std::vector<Move> moves;
+    std::vector<const NoteEvent*> by_start;
+    std::vector<std::uint32_t> by_end;
+    std::vector<Move*> by_span_end;
+    OrTree tree;
 };
 
 // The bar's moves: consecutive time points whose sounding pitch classes (notes with
 // start <= t < end) differ by one pitch class in and one out, with two or more staying.
-std::vector<Move> find_moves(const std::vector<const NoteEvent*>& notes) {
-    std::vector<Rational> points;
+void find_moves(BarScratch& bar) {
+    const auto& notes = bar.notes;
+    auto& points = bar.points;
+    points.clear();
     for (const NoteEvent* note : notes) {
         points.push_back(note->start);
         points.push_back(note->end);
     }
-    std::sort(points.begin(), points.end());
+    std::sort(points.begin(), points.end(), TimeLess());
     points.erase(std::unique(points.begin(), points.end()), points.end());
 
-    // Only notes of positive length ever sound; `notes` is already ordered by start.
-    std::vector<const NoteEvent*> by_end;
-    for (const NoteEvent* note : notes) {
-        if (note->start < note->end) {
-            by_end.push_back(note);
-        }
+    // Each heap holds the ends of the notes of its pitch class started so far; those that
+    // have ended are dropped lazily, so the top is the latest end of a sounding note.
+    const auto later = TimeLess();
+    for (auto& heap : bar.ends) {
+        heap.clear();
     }
-    std::stable_sort(by_end.begin(), by_end.end(),
-                     [](const auto* a, const auto* b) { return a->end < b->end; });
-
-    std::array<int, 12> sounding{};
-    std::array<std::multiset<Rational>, 12> ends; // ends of the sounding notes, per pitch class
-    auto update = [&](const NoteEvent& note, int step) {
-        for (int pc = 0; pc < 12; ++pc) {
-            if ((note.notes >> pc) & 1u) {
-                sounding[pc] += step;
-                if (step > 0) {
-                    ends[pc].insert(note.end);
-                } else {
-                    ends[pc].erase(ends[pc].find(note.end));
+    std::size_t next_start = 0;
+    auto state_at = [&](const Rational& t) {
+        for (; next_start < notes.size() && notes[next_start]->start <= t; ++next_start) {
+            const NoteEvent& note = *notes[next_start];
+            for (int pc = 0; pc < 12 && note.start < note.end; ++pc) {
+                if ((note.notes >> pc) & 1u) {
+                    bar.ends[pc].push_back(note.end);
+                    std::push_heap(bar.ends[pc].begin(), bar.ends[pc].end(), later);
                 }
             }
         }
-    };
-    std::size_t next_start = 0;
-    std::size_t next_end = 0;
-    auto state_at = [&](const Rational& t) {
-        for (; next_start < notes.size() && notes[next_start]->start <= t; ++next_start) {
-            if (notes[next_start]->start < notes[next_start]->end) {
-                update(*notes[next_start], +1);
-            }
-        }
-        for (; next_end < by_end.size() && by_end[next_end]->end <= t; ++next_end) {
-            update(*by_end[next_end], -1);
-        }
         PitchClassMask state = 0;
         for (int pc = 0; pc < 12; ++pc) {
-            state |= sounding[pc] > 0 ? static_cast<PitchClassMask>(1u << pc) : 0;
+            auto& heap = bar.ends[pc];
+            while (!heap.empty() && heap.front() <= t) {
+                std::pop_heap(heap.begin(), heap.end(), later);
+                heap.pop_back();
+            }
+            state |= heap.empty() ? 0 : static_cast<PitchClassMask>(1u << pc);
         }
         return state;
     };
 
-    std::vector<Move> moves;
+    bar.moves.clear();
     if (points.empty()) {
-        return moves;
+        return;
     }
     PitchClassMask current = state_at(points.front());
     for (std::size_t j = 0; j + 1 < points.size(); ++j) {
         // The held span is measured on the notes sounding at the current point.
         std::array<Rational, 12> latest_end;
         for (int pc = 0; pc < 12; ++pc) {
-            latest_end[pc] = ends[pc].empty() ? points[j] : *ends[pc].rbegin();
+            latest_end[pc] = bar.ends[pc].empty() ? points[j] : bar.ends[pc].front();
         }
         const PitchClassMask next = state_at(points[j + 1]);
         const PitchClassMask added = next & ~current;
@@ -129,58 +133,60 @@ std::vector<Move> find_moves(const std::vector<const NoteEvent*>& notes) {
                     span_end = std::max(span_end, latest_end[pc]);
                 }
             }
-            moves.push_back({points[j], points[j + 1],
-                             static_cast<PitchClassMask>(added | removed | retained), span_end, 0});
+            bar.moves.push_back({points[j], points[j + 1],
+                                 static_cast<PitchClassMask>(added | removed | retained), span_end,
+                                 0});
         }
         current = next;
     }
-    return moves;
 }
 
 // Passing pitch classes of every move: notes with span start <= start < span end and
 // span start < end <= span end. Answered offline, moves by span end, so that each note
 // is switched on once (when its end falls inside the span) instead of rescanning the
 // bar for every move.
-void find_passing_notes(const std::vector<const NoteEvent*>& notes, std::vector<Move>& moves) {
-    if (moves.empty()) {
+void find_passing_notes(BarScratch& bar) {
+    if (bar.moves.empty()) {
         return;
     }
     // Zero-length notes first among equal starts: such a note at the span start ends
     // there, so it falls outside the range and is left out.
-    std::vector<const NoteEvent*> by_start = notes;
-    auto earlier = [](const NoteEvent* a, const NoteEvent* b) {
-        return std::make_pair(a->start, a->start < a->end) <
-               std::make_pair(b->start, b->start < b->end);
+    auto start_key = [](const NoteEvent* note) {
+        return std::make_pair(note->start, note->start < note->end);
     };
-    std::stable_sort(by_start.begin(), by_start.end(), earlier);
-    OrTree tree(by_start.size());
-    std::vector<std::size_t> by_end;
-    for (std::size_t i = 0; i < by_start.size(); ++i) {
+    auto& by_start = bar.by_start;
+    by_start.assign(bar.notes.begin(), bar.notes.end());
+    std::stable_sort(by_start.begin(), by_start.end(), [&](const NoteEvent* a, const NoteEvent* b) {
+        return start_key(a) < start_key(b);
+    });
+    bar.tree.reset(by_start.size());
+    auto& by_end = bar.by_end;
+    by_end.clear();
+    for (std::uint32_t i = 0; i < by_start.size(); ++i) {
         if (by_start[i]->start < by_start[i]->end) {
             by_end.push_back(i);
         } else {
-            tree.add(i, by_start[i]->notes); // ends where it starts, inside any span holding it
+            bar.tree.add(i, by_start[i]->notes); // ends where it starts, inside any span holding it
         }
     }
-    std::stable_sort(by_end.begin(), by_end.end(), [&](std::size_t a, std::size_t b) {
-        return by_start[a]->end < by_start[b]->end;
+    std::stable_sort(by_end.begin(), by_end.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return TimeLess()(by_start[a]->end, by_start[b]->end);
     });
-    std::vector<Move*> by_span_end;
-    for (Move& move : moves) {
+    auto& by_span_end = bar.by_span_end;
+    by_span_end.clear();
+    for (Move& move : bar.moves) {
         by_span_end.push_back(&move);
     }
-    std::stable_sort(by_span_end.begin(), by_span_end.end(),
-                     [](const Move* a, const Move* b) { return a->span_end < b->span_end; });
+    std::stable_sort(by_span_end.begin(), by_span_end.end(), [](const Move* a, const Move* b) {
+        return TimeLess()(a->span_end, b->span_end);
+    });
 
     std::size_t switched_on = 0;
     for (Move* move : by_span_end) {
         for (; switched_on < by_end.size() && by_start[by_end[switched_on]]->end <= move->span_end;
              ++switched_on) {
-            tree.add(by_end[switched_on], by_start[by_end[switched_on]]->notes);
+            bar.tree.add(by_end[switched_on], by_start[by_end[switched_on]]->notes);
         }
-        auto start_key = [](const NoteEvent* note) {
-            return std::make_pair(note->start, note->start < note->end);
-        };
         auto first = std::lower_bound(
             by_start.begin(), by_start.end(), std::make_pair(move->current, true),
             [&](const NoteEvent* note, const auto& bound) { return start_key(note) < bound; });
@@ -188,7 +194,7 @@ void find_passing_notes(const std::vector<const NoteEvent*>& notes, std::vector<
             by_start.begin(), by_start.end(), move->span_end,
             [](const NoteEvent* note, const Rational& bound) { return note->start < bound; });
         if (first < last) {
-            move->passing = tree.query(first - by_start.begin(), last - by_start.begin());
+            move->passing = bar.tree.query(first - by_start.begin(), last - by_start.begin());
         }
     }
 }
@@ -233,23 +239,34 @@ private:
     std::vector<std::pair<EventKey, std::vector<EventKey>>> entries_;
 };
 
-std::vector<std::vector<const NoteEvent*>> group_by_bar(const std::vector<NoteEvent>& note_events,
-                                                        const MetreIndex& metre) {
-    std::vector<std::vector<const NoteEvent*>> bars;
-    std::unordered_map<int, std::size_t> bar_index;
-    for (const NoteEvent& note : note_events) {
-        int bar = metre.bar_beat(note.start.to_double()).bar;
-        auto [it, inserted] = bar_index.try_emplace(bar, bars.size());
-        if (inserted) {
-            bars.emplace_back();
-        }
-        bars[it->second].push_back(&note);
+// Note indices grouped by the bar of their start: bars in order of first occurrence,
+// notes in list order within a bar. `first[g]` .. `first[g + 1]` index group g.
+struct BarGroups {
+    std::vector<std::uint32_t> notes;
+    std::vector<std::uint32_t> first;
+};
+
+BarGroups group_by_bar(const std::vector<NoteEvent>& note_events, const MetreIndex& metre) {
+    std::vector<std::uint32_t> group_of(note_events.size());
+    std::unordered_map<int, std::uint32_t> group_of_bar;
+    for (std::size_t i = 0; i < note_events.size(); ++i) {
+        const int bar = metre.bar_beat(note_events[i].start.to_double()).bar;
+        group_of[i] = group_of_bar.try_emplace(bar, group_of_bar.size()).first->second;
     }
-    for (auto& notes : bars) {
-        std::stable_sort(notes.begin(), notes.end(),
-                         [](const auto* a, const auto* b) { return a->start < b->start; });
+    BarGroups groups;
+    groups.first.assign(group_of_bar.size() + 1, 0);
+    for (std::uint32_t group : group_of) {
+        ++groups.first[group + 1];
     }
-    return bars;
+    for (std::size_t g = 0; g < group_of_bar.size(); ++g) {
+        groups.first[g + 1] += groups.first[g];
+    }
+    groups.notes.resize(note_events.size());
+    std::vector<std::uint32_t> next(groups.first.begin(), groups.first.end() - 1);
+    for (std::uint32_t i = 0; i < group_of.size(); ++i) {
+        groups.notes[next[group_of[i]]++] = i;
+    }
+    return groups;
 }
 
 } // namespace
@@ -257,28 +274,40 @@ std::vector<std::vector<const NoteEvent*>> group_by_bar(const std::vector<NoteEv
 void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
                             const AnalysisContext& context, WorkingEventMap& events) {
     const MetreIndex& metre = context.metre();
+    const BarGroups groups = group_by_bar(note_events, metre);
     Bindings bindings;
-    for (const auto& notes : group_by_bar(note_events, metre)) {
-        std::vector<Move> moves = find_moves(notes);
-        find_passing_notes(notes, moves);
-        for (const Move& move : moves) {
+    BarScratch bar;
+    for (std::size_t g = 0; g + 1 < groups.first.size(); ++g) {
+        bar.notes.clear();
+        for (std::uint32_t k = groups.first[g]; k < groups.first[g + 1]; ++k) {
+            bar.notes.push_back(&note_events[groups.notes[k]]);
+        }
+        auto earlier = [](const NoteEvent* a, const NoteEvent* b) {
+            return TimeLess()(a->start, b->start);
+        };
+        if (!std::is_sorted(bar.notes.begin(), bar.notes.end(), earlier)) {
+            std::stable_sort(bar.notes.begin(), bar.notes.end(), earlier);
+        }
+        find_moves(bar);
+        find_passing_notes(bar);
+        for (const Move& move : bar.moves) {
             const PitchClassMask enhanced = move.test | move.passing;
             if (count(enhanced) < 4) {
                 continue;
             }
-            std::vector<std::string> chords = context.detect_chords(enhanced);
+            const std::vector<std::string>* chords = &context.detect_chords(enhanced);
             PitchClassMask classes = enhanced;
-            if (chords.empty()) {
-                chords = context.detect_chords(move.test);
+            if (chords->empty()) {
+                chords = &context.detect_chords(move.test);
                 classes = move.test;
             }
-            if (chords.empty()) {
+            if (chords->empty()) {
                 continue;
             }
             const EventKey foundation = metre.bar_beat(move.current.to_double());
             bindings.add(foundation, metre.bar_beat(move.next.to_double()));
             WorkingEvent& event = events[foundation];
-            event.chords.insert(chords.begin(), chords.end());
+            event.chords.insert(chords->begin(), chords->end());
             event.event_notes |= classes;
         }
     }

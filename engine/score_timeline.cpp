@@ -1,6 +1,7 @@
 #include "engine/score_timeline.hpp"
 
 #include "engine/error.hpp"
+#include "engine/metre_index.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -77,10 +78,13 @@ std::vector<Segment> _calculate_segment_boundaries(const Score& score,
     for (const auto& element : score.elements) {
         total = std::max(total, element.offset + element.duration);
     }
+    // Indexed look-ups: a walk over every time signature per segment would grow with
+    // their number times the number of segments.
+    const MetreIndex metre(time_signatures);
     Rational current(0);
     while (current < total) {
         double at = current.to_double();
-        auto [num, den] = get_time_signature(at, time_signatures);
+        auto [num, den] = metre.time_signature_at(at);
         Rational beat_length(4, den);
         Rational length = beat_length;
         if (segment_size == "half_beats") {
@@ -93,7 +97,7 @@ std::vector<Segment> _calculate_segment_boundaries(const Score& score,
                         " has no beats");
         }
         Rational end = std::min(current + length, total);
-        segments.push_back({current, end, offset_to_bar_beat(at, time_signatures)});
+        segments.push_back({current, end, metre.bar_beat(at)});
         current = end;
     }
     return segments;

@@ -47,7 +47,7 @@ RawEventMap to_raw_event_map(const WorkingEventMap& events) {
     RawEventMap raw;
     for (const auto& [key, event] : events) {
         raw.emplace_hint(raw.end(), key,
-                         RawEventRecord{event.chords, event.basses,
+                         RawEventRecord{event.chords.to_set(), event.basses.to_set(),
                                         pitch_class_set(event.event_notes),
                                         event.event_pitches.to_set()});
     }
@@ -57,7 +57,10 @@ RawEventMap to_raw_event_map(const WorkingEventMap& events) {
 WorkingEventMap to_working_event_map(const RawEventMap& events) {
     WorkingEventMap working;
     for (const auto& [key, record] : events) {
-        WorkingEvent event{record.chords, record.basses, pitch_class_mask(record.event_notes), {}};
+        WorkingEvent event{{record.chords.begin(), record.chords.end()},
+                           {record.basses.begin(), record.basses.end()},
+                           pitch_class_mask(record.event_notes),
+                           {}};
         for (int pitch : record.event_pitches) {
             PitchSet::check(pitch);
             event.event_pitches.insert(pitch);

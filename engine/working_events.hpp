@@ -3,10 +3,13 @@
 #include "engine/event_map.hpp"
 #include "harmony/chord_templates.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tonvale {
 
@@ -58,11 +61,44 @@ private:
 // The pitch classes of a mask, ascending.
 std::set<int> pitch_class_set(PitchClassMask mask);
 
-// A raw event while the analysis phases build it: a RawEventRecord with its two pitch
-// sets held compactly (an unknown pitch set is empty, as readers treat it).
+// A small set of names (chords, basses) as a sorted vector: an event holds a handful,
+// and a tree node per name would cost more than the names themselves.
+class NameSet {
+public:
+    NameSet() = default;
+    NameSet(std::initializer_list<std::string> names) { insert(names.begin(), names.end()); }
+    template <typename It> NameSet(It first, It last) { insert(first, last); }
+
+    void insert(std::string name) {
+        auto it = std::lower_bound(names_.begin(), names_.end(), name);
+        if (it == names_.end() || *it != name) {
+            names_.insert(it, std::move(name));
+        }
+    }
+    template <typename It> void insert(It first, It last) {
+        for (; first != last; ++first) {
+            insert(std::string(*first));
+        }
+    }
+    void insert(const NameSet& other) { insert(other.begin(), other.end()); }
+
+    bool empty() const { return names_.empty(); }
+    std::size_t size() const { return names_.size(); }
+    std::vector<std::string>::const_iterator begin() const { return names_.begin(); }
+    std::vector<std::string>::const_iterator end() const { return names_.end(); }
+    std::set<std::string> to_set() const { return {names_.begin(), names_.end()}; }
+
+    friend bool operator==(const NameSet&, const NameSet&) = default;
+
+private:
+    std::vector<std::string> names_; // ascending, no repeats
+};
+
+// A raw event while the analysis phases build it: a RawEventRecord held compactly (an
+// unknown pitch set is empty, as readers treat it).
 struct WorkingEvent {
-    std::set<std::string> chords;
-    std::set<std::string> basses;
+    NameSet chords;
+    NameSet basses;
     PitchClassMask event_notes = 0;
     PitchSet event_pitches;
 };

@@ -21,9 +21,9 @@ RawEventMap scan_only(const Score& score, const AnalysisOptions& options = {}) {
 // The scan followed by the neighbour-note search (no arpeggio search).
 RawEventMap scan_and_search(const Score& score, const AnalysisOptions& options = {}) {
     const AnalysisContext context(score, options);
-    const EventModeNotes notes = collect_event_mode_notes(score, options.min_duration);
+    const std::vector<NoteEvent> notes = collect_event_mode_notes(score, options.min_duration);
     WorkingEventMap events = scan_note_events(notes, context);
-    search_neighbour_notes(notes.note_events, context, events);
+    search_neighbour_notes(notes, context, events);
     return to_raw_event_map(events);
 }
 
@@ -195,12 +195,12 @@ TEST(NeighbourSearch, MatchesAPlainWalkOnRandomScores) {
         AnalysisOptions options;
         options.include_triads = round % 5 != 0;
         const AnalysisContext context(score, options);
-        const EventModeNotes notes = collect_event_mode_notes(score, 0.0);
+        const std::vector<NoteEvent> notes = collect_event_mode_notes(score, 0.0);
         WorkingEventMap events = scan_note_events(notes, context);
         const RawEventMap scanned = to_raw_event_map(events);
-        search_neighbour_notes(notes.note_events, context, events);
+        search_neighbour_notes(notes, context, events);
         const RawEventMap found = to_raw_event_map(events);
-        ASSERT_EQ(found, reference_search(notes.note_events, context, scanned)) << round;
+        ASSERT_EQ(found, reference_search(notes, context, scanned)) << round;
         folded += found.size() < scanned.size() ? 1 : 0;
     }
     // The generator must reach the folding path for the comparison to mean something.

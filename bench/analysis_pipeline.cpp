@@ -1,0 +1,183 @@
+// Speed of the two analyses on synthetic timelines of 10^4, 10^5 and 10^6 elements:
+// four voices (a bass in halves and wholes, two inner voices in quarters and halves,
+// often as two-note chords, and a melody in eighths, sixteenths and triplets with
+// passing notes) over a progression of triads and sevenths, with a change between 4/4
+// and 3/4 every 32 bars (one time signature per voice, as a reader delivers them).
+// Times are the processor time of this process, best of a few runs; the last lines give
+// how much longer 10^6 elements take than 10^5 (linear growth would be 10).
+
+#include "engine/analysis.hpp"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace tonvale;
+
+double cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double best_seconds(int runs, const std::function<void()>& run) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        double start = cpu_seconds();
+        run();
+        best = std::min(best, cpu_seconds() - start);
+    }
+    return best;
+}
+
+class SyntheticScore {
+public:
+    explicit SyntheticScore(std::size_t elements) : target_(elements) {}
+
+    Score build() {
+        Rational bar_start(0);
+        for (int bar = 0; score_.elements.size() < target_; ++bar) {
+            const int numerator = (bar / 32) % 2 == 0 ? 4 : 3;
+            if (bar % 32 == 0) {
+                for (int voice = 0; voice < 4; ++voice) {
+                    score_.time_signatures.push_back({bar_start, numerator, 4});
+                }
+            }
+            fill_bar(bar_start, numerator);
+            bar_start += Rational(numerator);
+        }
+        std::stable_sort(score_.elements.begin(), score_.elements.end(),
+                         [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        return std::move(score_);
+    }
+
+private:
+    // Root (pitch class) and chord tones above it of the bar's harmony.
+    struct Harmony {
+        int root;
+        std::vector<int> tones;
+    };
+
+    Harmony next_harmony() {
+        static const int roots[] = {0, 5, 7, 9, 2, 7, 0, 4};
+        static const std::vector<std::vector<int>> qualities = {
+            {0, 4, 7}, {0, 3, 7}, {0, 4, 7, 10}, {0, 3, 7, 10}, {0, 4, 7, 11}, {0, 3, 6, 10}};
+        int root = (roots[pick(8)] + key_) % 12;
+        if (pick(16) == 0) {
+            key_ = (key_ + 7) % 12;
+        }
+        return {root, qualities[pick(static_cast<int>(qualities.size()))]};
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    int tone(const Harmony& harmony, int low) {
+        int pc = (harmony.root + harmony.tones[pick(static_cast<int>(harmony.tones.size()))]) % 12;
+        return low + ((pc - low % 12) + 12) % 12;
+    }
+
+    void add(TimelineElement::Kind kind, Rational offset, Rational duration,
+             std::vector<int> pitches) {
+        score_.elements.push_back({kind, offset, duration, std::move(pitches)});
+    }
+
+    void fill_bar(Rational start, int numerator) {
+        const Harmony harmony = next_harmony();
+        const Rational end = start + Rational(numerator);
+        // Bass: one note for the bar, or a half then the rest.
+        if (numerator == 4 && pick(2) == 0) {
+            add(TimelineElement::Kind::Note, start, Rational(2), {36 + harmony.root});
+            add(TimelineElement::Kind::Note, start + Rational(2), Rational(2), {tone(harmony, 36)});
+        } else {
+            add(TimelineElement::Kind::Note, start, Rational(numerator), {36 + harmony.root});
+        }
+        // Inner voices: quarters and halves, often two notes on one stem.
+        for (int low : {52, 59}) {
+            for (Rational at = start; at < end;) {
+                Rational length =
+                    pick(3) == 0 && end - at >= Rational(2) ? Rational(2) : Rational(1);
+                if (pick(2) == 0) {
+                    add(TimelineElement::Kind::Chord, at, length,
+                        {tone(harmony, low), tone(harmony, low + 5)});
+                } else {
+                    add(TimelineElement::Kind::Note, at, length, {tone(harmony, low)});
+                }
+                at += length;
+            }
+        }
+        // Melody: eighths, sixteenth runs, a triplet now and then, with passing notes.
+        for (Rational at = start; at < end;) {
+            const int figure = pick(6);
+            const int count = figure == 0 ? 4 : figure == 1 ? 3 : 2;
+            const Rational step = figure == 0   ? Rational(1, 4)
+                                  : figure == 1 ? Rational(1, 3)
+                                                : Rational(1, 2);
+            int pitch = tone(harmony, 67);
+            for (int i = 0; i < count; ++i) {
+                add(TimelineElement::Kind::Note, at, step, {pitch});
+                pitch += pick(2) == 0 ? 2 : -1;
+                at += step;
+            }
+        }
+    }
+
+    std::size_t target_;
+    std::mt19937 random_{12345};
+    int key_ = 0;
+    Score score_;
+};
+
+struct Figures {
+    double event_mode = 0;
+    double auto_pedal = 0;
+    double time_segments = 0;
+};
+
+} // namespace
+
+int main() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    AnalysisOptions event_mode;
+    AnalysisOptions auto_pedal;
+    auto_pedal.pedal_mode = "Auto";
+    AnalysisOptions time_segments;
+    time_segments.analysis_mode = "time_segment";
+    std::printf("%10s %10s %8s %14s %14s %14s\n", "elements", "time sigs", "events", "event mode s",
+                "Auto pedal s", "segments s");
+    std::vector<Score> scores;
+    for (std::size_t size : {std::size_t{10'000}, std::size_t{100'000}, std::size_t{1'000'000}}) {
+        scores.push_back(SyntheticScore(size).build());
+    }
+    // One untimed run of the largest score first, so that every timed run finds the
+    // memory it needs already mapped: first-touch page faults (very dear on this kind of
+    // virtual machine) would otherwise be charged to whichever run grows the heap.
+    analyze_score(scores.back(), event_mode);
+    std::vector<Figures> figures;
+    for (const Score& score : scores) {
+        const int runs = 3;
+        std::size_t events = 0;
+        Figures f;
+        f.event_mode =
+            best_seconds(runs, [&] { events = analyze_score(score, event_mode).events.size(); });
+        f.auto_pedal = best_seconds(runs, [&] { analyze_score(score, auto_pedal); });
+        f.time_segments = best_seconds(runs, [&] { analyze_score(score, time_segments); });
+        std::printf("%10zu %10zu %8zu %14.3f %14.3f %14.3f\n", score.elements.size(),
+                    score.time_signatures.size(), events, f.event_mode, f.auto_pedal,
+                    f.time_segments);
+        figures.push_back(f);
+    }
+    const Figures& small = figures[1];
+    const Figures& large = figures[2];
+    std::printf("10^5 -> 10^6 factor: event mode %.2f, Auto pedal %.2f, time segments %.2f\n",
+                large.event_mode / small.event_mode, large.auto_pedal / small.auto_pedal,
+                large.time_segments / small.time_segments);
+    return 0;
+}
