@@ -36,6 +36,10 @@ Outputs (any combination; PATH may be - for standard output; default --listing -
   --analysis PATH                  the analysis text file
   --review PATH                    the entropy review text
   --events-json PATH               the final event map as JSON
+  --pdf PATH                       the chord grid of the listed events as PDF
+    --resolutions                  with resolution arrows
+    --entropy                      with the entropy band
+    --no-color                     shapes as outlines, without strength shading
 
   --help                           show this text
 )";
@@ -122,6 +126,14 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.review_path = value();
         } else if (arg == "--events-json") {
             request.events_json_path = value();
+        } else if (arg == "--pdf") {
+            request.pdf_path = value();
+        } else if (arg == "--resolutions") {
+            request.pdf_resolutions = true;
+        } else if (arg == "--entropy") {
+            request.pdf_entropy = true;
+        } else if (arg == "--no-color") {
+            request.pdf_color = false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw Error("unknown option " + arg);
         } else if (request.input.empty()) {
@@ -137,7 +149,7 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
         throw Error("no INPUT given (try tonvale-cli analyze --help)");
     }
     if (!request.listing_path && !request.analysis_path && !request.review_path &&
-        !request.events_json_path) {
+        !request.events_json_path && !request.pdf_path) {
         request.listing_path = "-";
     }
     return request;

@@ -18,6 +18,10 @@ struct AnalyzeRequest {
     std::optional<std::string> analysis_path;
     std::optional<std::string> review_path;
     std::optional<std::string> events_json_path;
+    std::optional<std::string> pdf_path; // the chord grid as PDF
+    bool pdf_resolutions = false;
+    bool pdf_entropy = false;
+    bool pdf_color = true;
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "engine/timeline_json.hpp"
+#include "grid/pdf_export.hpp"
 #include "results/analysis_file.hpp"
 #include "results/atomic_file.hpp"
 #include "results/results_listing.hpp"
@@ -54,6 +55,45 @@ InputEvents load_events(const std::string& input, const AnalysisOptions& options
                     ": unknown kind of input (expected .xml, .musicxml, .mxl, .json or .txt)");
     }
     return {analyze_score(score, options).events, std::nullopt};
+}
+
+// The PDF's label font: beside the executable as the desktop program keeps it, else the
+// system's DejaVu Sans.
+fs::path pdf_font_path() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        fs::path beside = executable.parent_path() / "assets" / "fonts" / "DejaVuSans.ttf";
+        if (fs::is_regular_file(beside, error)) {
+            return beside;
+        }
+    }
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+bool is_score(const std::string& input) {
+    const std::string extension = lower_extension(input);
+    return extension == ".xml" || extension == ".musicxml" || extension == ".mxl";
+}
+
+// The grid of the listed events, as "Show Grid" builds it.
+std::string grid_pdf(const AnalyzeRequest& request, const AnalysisOptions& options,
+                     const std::optional<RuleParams>& rule_params, const EventMap& events) {
+    const EventMap listed =
+        to_event_map(list_results(events, options.remove_repeats, options.include_non_drive_events)
+                         .processed_events);
+    PdfExportRequest pdf;
+    pdf.events = &listed;
+    pdf.color = request.pdf_color;
+    pdf.show_resolutions = request.pdf_resolutions;
+    pdf.show_entropy = request.pdf_entropy;
+    pdf.strength_map = options.custom_strength_map;
+    pdf.rule_params = rule_params;
+    if (is_score(request.input)) {
+        pdf.footer_file_name = fs::path(request.input).filename().string();
+    }
+    pdf.font_path = pdf_font_path();
+    return render_grid_pdf(pdf);
 }
 
 // Standard output is written in a fixed order once every output is known, files at once.
@@ -116,6 +156,9 @@ int analyze(const AnalyzeRequest& request) {
     }
     if (request.events_json_path) {
         outputs.emit(*request.events_json_path, events_json_text(events));
+    }
+    if (request.pdf_path) {
+        outputs.emit(*request.pdf_path, grid_pdf(request, options, rule_params, events));
     }
     std::cout << outputs.to_stdout << std::flush;
     if (failure) {
