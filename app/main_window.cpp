@@ -6,6 +6,8 @@
 #include "engine/analysis.hpp"
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
+#include "grid/grid_window.hpp"
+#include "keyboard/keyboard_window.hpp"
 #include "scoring/review_text.hpp"
 #include "settings/settings_window.hpp"
 
@@ -261,9 +263,7 @@ void MidiChordAnalyzer::show_grid_window() {
         _grid_window->activateWindow();
         return;
     }
-    auto* grid = new PlaceholderWindow(
-        QStringLiteral("Chord Grid"),
-        QStringLiteral("The chord grid will show %1 events.").arg(processed_events->size()), this);
+    auto* grid = new GridWindow(this, to_event_map(*processed_events), this);
     grid->show();
     _grid_window = grid;
 }
@@ -275,9 +275,10 @@ void MidiChordAnalyzer::open_settings() {
 
 void MidiChordAnalyzer::open_keyboard() {
     try {
-        auto* keyboard = new PlaceholderWindow(
-            QStringLiteral("Keyboard"),
-            QStringLiteral("The on-screen keyboard is not available yet."), this);
+        if (!keyboard_devices_) {
+            keyboard_devices_ = make_system_keyboard_devices();
+        }
+        auto* keyboard = new EmbeddedMidiKeyboard(this, dialogs_, midi_, *keyboard_devices_, this);
         keyboard->show();
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Launch error"),

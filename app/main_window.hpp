@@ -5,6 +5,7 @@
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
 #include "engine/score.hpp"
+#include "keyboard/keyboard_devices.hpp"
 #include "results/results_listing.hpp"
 #include "scoring/rule_parameters.hpp"
 
@@ -82,6 +83,8 @@ private:
 
     Dialogs& dialogs_;
     MidiAvailability midi_;
+    // Created with the first keyboard window; shared by all of them.
+    std::optional<KeyboardDevices> keyboard_devices_;
 };
 
 } // namespace tonvale

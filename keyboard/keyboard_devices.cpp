@@ -1,0 +1,13 @@
+#include "keyboard/keyboard_devices.hpp"
+
+#include "keyboard/portmidi_output.hpp"
+#include "keyboard/rtmidi_input.hpp"
+
+namespace tonvale {
+
+KeyboardDevices make_system_keyboard_devices() {
+    return {make_rtmidi_input_device(),
+            std::make_shared<MidiOutputUsers>(make_portmidi_output_device())};
+}
+
+} // namespace tonvale
