@@ -6,6 +6,7 @@
 #include "engine/analysis.hpp"
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
+#include "grid/grid_window.hpp"
 #include "keyboard/keyboard_window.hpp"
 #include "scoring/review_text.hpp"
 #include "settings/settings_window.hpp"
@@ -262,9 +263,7 @@ void MidiChordAnalyzer::show_grid_window() {
         _grid_window->activateWindow();
         return;
     }
-    auto* grid = new PlaceholderWindow(
-        QStringLiteral("Chord Grid"),
-        QStringLiteral("The chord grid will show %1 events.").arg(processed_events->size()), this);
+    auto* grid = new GridWindow(this, to_event_map(*processed_events), this);
     grid->show();
     _grid_window = grid;
 }

@@ -1,4 +1,4 @@
-#include "app/placeholder_window.hpp"
+#include "grid/grid_window.hpp"
 #include "widget_test_support.hpp"
 
 #include <QPushButton>
@@ -175,7 +175,7 @@ TEST(LoadAnalysisTest, AFileWithoutEventLinesLoadsAsAnEmptyAnalysis) {
     EXPECT_EQ(fixture.results(), QString());
 
     fixture.window->show_grid_btn->click();
-    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+    EXPECT_TRUE(open_windows<GridWindow>().empty());
     fixture.dialogs.messages.clear();
     fixture.window->save_analysis_btn->click();
     ASSERT_EQ(fixture.dialogs.messages.size(), 1u);

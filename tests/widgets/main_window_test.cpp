@@ -1,4 +1,5 @@
 #include "app/placeholder_window.hpp"
+#include "grid/grid_window.hpp"
 #include "keyboard/keyboard_window.hpp"
 #include "widget_test_support.hpp"
 
@@ -205,24 +206,23 @@ TEST(MainWindowLoadTest, AScoreDroppedOnTheWindowIsLoadedLikeLoadXml) {
 TEST(MainWindowGridTest, ShowGridOpensOneWindowAndANewOneAfterItIsClosed) {
     MainWindowFixture fixture;
     fixture.window->show_grid_window(); // nothing analysed: nothing opens, nothing is said
-    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+    EXPECT_TRUE(open_windows<GridWindow>().empty());
     EXPECT_TRUE(fixture.dialogs.messages.empty());
 
     fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
     fixture.window->show_grid_btn->click();
-    auto grids = open_windows<PlaceholderWindow>();
+    auto grids = open_windows<GridWindow>();
     ASSERT_EQ(grids.size(), 1u);
-    EXPECT_EQ(grids[0]->text(), QStringLiteral("The chord grid will show %1 events.")
-                                    .arg(fixture.window->processed_events->size()));
+    EXPECT_EQ(grids[0]->sorted_events.size(), fixture.window->processed_events->size());
     fixture.window->show_grid_btn->click();
-    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 1u);
+    EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
     EXPECT_EQ(fixture.window->_grid_window.data(), grids[0]);
 
     grids[0]->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(fixture.window->_grid_window.isNull());
     fixture.window->show_grid_btn->click();
-    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 1u);
+    EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
     EXPECT_FALSE(fixture.window->_grid_window.isNull());
 }
 

@@ -1,5 +1,5 @@
 #include "app/info_mark.hpp"
-#include "app/placeholder_window.hpp"
+#include "grid/grid_window.hpp"
 #include "settings/settings_window.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
 #include "widget_test_support.hpp"
@@ -278,13 +278,13 @@ TEST(SettingsWindowTest, ApplyAnalysesALoadedScoreAgainAndReplacesAnOpenGrid) {
     EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
     EXPECT_TRUE(first_grid.isNull());
     EXPECT_FALSE(fixture.window->_grid_window.isNull());
-    EXPECT_EQ(open_windows<PlaceholderWindow>().size(), 1u);
+    EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
 
     // A closed grid stays closed.
     fixture.window->_grid_window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settings.apply_btn->click();
-    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+    EXPECT_TRUE(open_windows<GridWindow>().empty());
 }
 
 TEST(SettingsWindowTest, WithoutAScoreApplyRedrawsLoadedEventsWithTheDisplayOptions) {

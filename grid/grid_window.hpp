@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/event_map.hpp"
+#include "grid/grid_layout.hpp"
+#include "grid/grid_screen.hpp"
+#include "harmony/strength_map.hpp"
+#include "scoring/rule_parameters.hpp"
+
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace tonvale {
+
+class MidiChordAnalyzer;
+class GridCanvas;
+class GridLabelColumn;
+
+// The chord grid of one analysis: twelve root rows in circle-of-fifths order against
+// the events, drives shaded by strength, bass dots, resolution arrows and the entropy
+// graph. Only the visible columns are painted. Closing the window destroys it.
+class GridWindow : public QWidget {
+    Q_OBJECT
+public:
+    GridWindow(MidiChordAnalyzer* parent, const EventMap& events, MidiChordAnalyzer* main_app);
+
+    void redraw();
+    void draw_grid();
+    std::string_view get_chord_strength_category(const std::string& chord, const EventKey& key);
+    void on_mouse_move(QPoint canvas_position);
+    double compute_entropy(const EventKey& key) const;
+    void redraw_entropy();
+    QWidget* show_entropy_info_window(const QString& text);
+    void export_pdf();
+
+    MidiChordAnalyzer* main_app = nullptr;
+    std::optional<StrengthMap> custom_strength_map;
+    std::optional<RuleParams> custom_rule_params;
+    EventMap events;
+    std::vector<EventKey> sorted_events;
+    std::vector<ChordPosition> chord_positions;
+    std::optional<std::vector<EntropyPoint>> entropy_points;
+
+    QCheckBox* show_resolutions_var = nullptr;
+    QCheckBox* color_pdf_var = nullptr;
+    QCheckBox* show_entropy_var = nullptr;
+    QPushButton* export_btn = nullptr;
+    GridCanvas* canvas = nullptr;
+    QScrollBar* scroll_bar = nullptr;
+    QLabel* tooltip = nullptr;
+    GridLabelColumn* label_column = nullptr;
+
+private:
+    friend class GridCanvas;
+    void paint_canvas(class QPainter& painter, int scroll_x, int visible_width);
+    const std::vector<std::string_view>& categories_of(std::size_t column);
+    void update_scroll_range();
+    int content_width() const;
+
+    MidiChordAnalyzer* owner_ = nullptr;
+    std::vector<GridColumn> columns_;
+    // Strength categories of a column's drives, scored when the column is first painted
+    // after a drawing; the colour switch only changes whether they are used.
+    std::vector<std::optional<std::vector<std::string_view>>> categories_;
+    std::optional<QRect> remembered_geometry_;
+};
+
+// The scrolled drawing of the grid.
+class GridCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridCanvas(GridWindow& grid);
+    QSize sizeHint() const override;
+    int scroll_x() const;
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+    void mouseMoveEvent(class QMouseEvent* event) override;
+    void leaveEvent(class QEvent* event) override;
+    void resizeEvent(class QResizeEvent* event) override;
+    void wheelEvent(class QWheelEvent* event) override;
+
+private:
+    GridWindow& grid_;
+};
+
+// The row labels left of the grid: an image per root, or the root's name.
+class GridLabelColumn : public QWidget {
+    Q_OBJECT
+public:
+    GridLabelColumn(QWidget* parent);
+    // Whether row r shows its image (false: the text fallback).
+    bool shows_image(int row) const { return !images_[static_cast<std::size_t>(row)].isNull(); }
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+
+private:
+    std::array<QPixmap, 12> images_;
+};
+
+} // namespace tonvale
