@@ -138,6 +138,14 @@ GridWindow::GridWindow(MidiChordAnalyzer* parent, const EventMap& given_events,
     update_scroll_range();
 }
 
+// The canvas paints from this window's state and may still get events (a leave or a
+// hide under the pointer) while Qt takes the children down: it goes first.
+GridWindow::~GridWindow() {
+    delete canvas;
+    canvas = nullptr;
+    tooltip = nullptr;
+}
+
 int GridWindow::content_width() const {
     const int n = static_cast<int>(sorted_events.size());
     return 2 * PADDING + n * CELL_SIZE;

@@ -33,6 +33,7 @@ class GridWindow : public QWidget {
     Q_OBJECT
 public:
     GridWindow(MidiChordAnalyzer* parent, const EventMap& events, MidiChordAnalyzer* main_app);
+    ~GridWindow() override;
 
     void redraw();
     void draw_grid();

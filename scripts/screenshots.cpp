@@ -3,10 +3,12 @@
 #include "app/dialogs.hpp"
 #include "app/main_window.hpp"
 #include "app/midi_probe.hpp"
+#include "grid/grid_window.hpp"
 #include "settings/settings_window.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
 #include <QTest>
@@ -15,10 +17,11 @@
 
 namespace {
 
-// Answers "Load XML" with the given score; every other question is cancelled.
+// Answers "Load XML" with the given score and the PDF export with `pdf`; every other
+// question is cancelled.
 class ScriptedDialogs : public tonvale::Dialogs {
 public:
-    explicit ScriptedDialogs(QString score) : score_(std::move(score)) {}
+    ScriptedDialogs(QString score, QString pdf) : score_(std::move(score)), pdf_(std::move(pdf)) {}
 
     void show_message(QWidget*, tonvale::MessageKind, const QString& title,
                       const QString& text) override {
@@ -27,8 +30,11 @@ public:
     std::optional<QString> open_file(QWidget*, const QString&, const QStringList&) override {
         return score_;
     }
-    std::optional<QString> save_file(QWidget*, const QString&, const QStringList&,
+    std::optional<QString> save_file(QWidget*, const QString& title, const QStringList&,
                                      const QString&, const QString&) override {
+        if (title == QStringLiteral("Save Visualization as PDF")) {
+            return pdf_;
+        }
         return std::nullopt;
     }
     std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
@@ -37,6 +43,7 @@ public:
 
 private:
     QString score_;
+    QString pdf_;
 };
 
 bool save(QWidget* window, const QDir& folder, const QString& name) {
@@ -63,11 +70,27 @@ int main(int argc, char** argv) {
         std::cerr << "cannot create " << argv[1] << "\n";
         return 1;
     }
-    ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[2]));
+    ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[2]),
+                            folder.filePath(QStringLiteral("grid.pdf")));
     tonvale::MidiChordAnalyzer window(dialogs, tonvale::MidiAvailability{});
     window.show();
     window.load_music_file();
     bool ok = save(&window, folder, QStringLiteral("main.png"));
+
+    window.show_grid_window();
+    if (auto* grid = qobject_cast<tonvale::GridWindow*>(window._grid_window.data())) {
+        ok = save(grid, folder, QStringLiteral("grid.png")) && ok;
+        grid->show_resolutions_var->setChecked(true);
+        grid->show_entropy_var->setChecked(true);
+        ok = save(grid, folder, QStringLiteral("grid-entropy-arrows.png")) && ok;
+        grid->export_pdf(); // grid.pdf, with arrows and the entropy band
+        grid->close();
+        // Gone before the loops below walk the top-level windows.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+        std::cerr << "no grid window opened\n";
+        ok = false;
+    }
 
     window.open_settings();
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -76,9 +99,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
-                                                  window.options.custom_strength_map,
-                                                  window.custom_rule_params);
+    tonvale::DriveStrengthParametersDialog dialog(
+        &window, dialogs, window.options.custom_strength_map, window.custom_rule_params);
     ok = save(&dialog, folder, QStringLiteral("strength-dialog-strengths.png")) && ok;
     dialog.show_tab(1);
     ok = save(&dialog, folder, QStringLiteral("strength-dialog-factors.png")) && ok;
