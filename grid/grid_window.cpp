@@ -380,10 +380,6 @@ void GridWindow::export_pdf() {
     request.strength_map = custom_strength_map;
     request.rule_params = custom_rule_params;
     request.font_path = resource_path("assets/fonts/DejaVuSans.ttf");
-    if (!std::filesystem::exists(request.font_path)) {
-        std::cout << "Warning: Could not register DejaVuSans font: " << request.font_path.string()
-                  << " not found" << std::endl;
-    }
     const auto path =
         dialogs.save_file(this, QStringLiteral("Save Visualization as PDF"),
                           {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), QString());

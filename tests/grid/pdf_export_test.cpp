@@ -113,6 +113,36 @@ TEST(PdfExport, PagesSizeLabelsAndFonts) {
     }
 }
 
+// Grey level (0 black, 255 white) of one point of the first page at 72 dpi, in points
+// from the page's top-left corner.
+int grey_at(const fs::path& pdf, int x, int y) {
+    const auto result =
+        run_command("pdftoppm -r 72 -gray -f 1 -l 1 -x " + std::to_string(x) + " -y " +
+                    std::to_string(y) + " -W 1 -H 1 " + quoted(pdf) + " 2>/dev/null");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.out.empty());
+    return result.out.empty() ? -1 : static_cast<unsigned char>(result.out.back());
+}
+
+TEST(PdfExport, ColourCodingFillsShapesOrLeavesOutlines) {
+    // One circle on the C row of the first column: centre (99.5, 293.8) from the top left.
+    EventMap events;
+    events[{1, 1, "4/4"}] = EventRecord{{"C7"}, {}, {}};
+    TempDir dir;
+    for (bool color : {true, false}) {
+        PdfExportRequest request = request_for(events);
+        request.color = color;
+        const fs::path pdf = dir / (color ? "color.pdf" : "plain.pdf");
+        export_pdf(request, pdf);
+        const int grey = grey_at(pdf, 107, 285); // inside the circle, off its label
+        if (color) {
+            EXPECT_LT(grey, 40); // alone in its event: the darkest category
+        } else {
+            EXPECT_GT(grey, 215);
+        }
+    }
+}
+
 TEST(PdfExport, FooterWithoutFileShowsOnlyThePageNumbers) {
     const EventMap events = fifths_events(3);
     TempDir dir;

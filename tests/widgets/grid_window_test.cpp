@@ -64,6 +64,17 @@ TEST(GridWindowTest, ChordPositionsInDrawingOrder) {
     EXPECT_EQ(fixture.grid->windowTitle(), QStringLiteral("Chord Grid Visualization"));
 }
 
+TEST(GridWindowTest, EventsWithoutDrivesGetNoColumnWhenTheOptionIsOff) {
+    const EventMap events = events_of({{{"C"}, {}}, {{}, {"E"}}, {{"F"}, {}}});
+    MainWindowFixture main;
+    main.window->options.include_non_drive_events = false;
+    GridWindow grid(main.window.get(), events, main.window.get());
+    EXPECT_EQ(grid.sorted_events.size(), 2u);
+    main.window->options.include_non_drive_events = true;
+    GridWindow all(main.window.get(), events, main.window.get());
+    EXPECT_EQ(all.sorted_events.size(), 3u);
+}
+
 TEST(GridWindowTest, FillsShapesAndBassDots) {
     GridFixture fixture(events_of({{{"C"}, {"C"}}, {{"Cm"}, {}}, {{"C7"}, {}}, {{}, {"E"}}}));
     // A drive alone in its event is the strongest: black. Inside the triangles, the
