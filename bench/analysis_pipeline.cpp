@@ -27,14 +27,10 @@ double cpu_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double best_seconds(int runs, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        double start = cpu_seconds();
-        run();
-        best = std::min(best, cpu_seconds() - start);
-    }
-    return best;
+double seconds(const std::function<void()>& run) {
+    const double start = cpu_seconds();
+    run();
+    return cpu_seconds() - start;
 }
 
 class SyntheticScore {
@@ -134,24 +130,22 @@ private:
     Score score_;
 };
 
-struct Figures {
-    double event_mode = 0;
-    double auto_pedal = 0;
-    double time_segments = 0;
-};
+constexpr int ROUNDS = 5;
 
 } // namespace
 
 int main() {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    AnalysisOptions event_mode;
     AnalysisOptions auto_pedal;
     auto_pedal.pedal_mode = "Auto";
     AnalysisOptions time_segments;
     time_segments.analysis_mode = "time_segment";
-    std::printf("%10s %10s %8s %14s %14s %14s\n", "elements", "time sigs", "events", "event mode s",
-                "Auto pedal s", "segments s");
+    const std::vector<std::pair<const char*, AnalysisOptions>> modes = {
+        {"event mode", AnalysisOptions{}},
+        {"Auto pedal", auto_pedal},
+        {"time segments", time_segments}};
+
     std::vector<Score> scores;
     for (std::size_t size : {std::size_t{10'000}, std::size_t{100'000}, std::size_t{1'000'000}}) {
         scores.push_back(SyntheticScore(size).build());
@@ -159,25 +153,36 @@ int main() {
     // One untimed run of the largest score first, so that every timed run finds the
     // memory it needs already mapped: first-touch page faults (very dear on this kind of
     // virtual machine) would otherwise be charged to whichever run grows the heap.
-    analyze_score(scores.back(), event_mode);
-    std::vector<Figures> figures;
-    for (const Score& score : scores) {
-        const int runs = 3;
-        std::size_t events = 0;
-        Figures f;
-        f.event_mode =
-            best_seconds(runs, [&] { events = analyze_score(score, event_mode).events.size(); });
-        f.auto_pedal = best_seconds(runs, [&] { analyze_score(score, auto_pedal); });
-        f.time_segments = best_seconds(runs, [&] { analyze_score(score, time_segments); });
-        std::printf("%10zu %10zu %8zu %14.3f %14.3f %14.3f\n", score.elements.size(),
-                    score.time_signatures.size(), events, f.event_mode, f.auto_pedal,
-                    f.time_segments);
-        figures.push_back(f);
+    analyze_score(scores.back(), modes[0].second);
+
+    // Rounds run every size and mode in turn and each keeps its best time, so that load
+    // from other processes on the shared machine hits all sizes alike.
+    std::vector<std::vector<double>> best(scores.size(), std::vector<double>(modes.size(), 1e300));
+    std::vector<std::size_t> events(scores.size());
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (std::size_t s = 0; s < scores.size(); ++s) {
+            for (std::size_t m = 0; m < modes.size(); ++m) {
+                const double t = seconds([&] {
+                    const std::size_t found =
+                        analyze_score(scores[s], modes[m].second).events.size();
+                    events[s] = m == 0 ? found : events[s];
+                });
+                best[s][m] = std::min(best[s][m], t);
+            }
+        }
     }
-    const Figures& small = figures[1];
-    const Figures& large = figures[2];
-    std::printf("10^5 -> 10^6 factor: event mode %.2f, Auto pedal %.2f, time segments %.2f\n",
-                large.event_mode / small.event_mode, large.auto_pedal / small.auto_pedal,
-                large.time_segments / small.time_segments);
+
+    std::printf("%10s %10s %8s %14s %14s %14s\n", "elements", "time sigs", "events", "event mode s",
+                "Auto pedal s", "segments s");
+    for (std::size_t s = 0; s < scores.size(); ++s) {
+        std::printf("%10zu %10zu %8zu %14.3f %14.3f %14.3f\n", scores[s].elements.size(),
+                    scores[s].time_signatures.size(), events[s], best[s][0], best[s][1],
+                    best[s][2]);
+    }
+    std::printf("10^5 -> 10^6 factor:");
+    for (std::size_t m = 0; m < modes.size(); ++m) {
+        std::printf("%s %s %.2f", m == 0 ? "" : ",", modes[m].first, best[2][m] / best[1][m]);
+    }
+    std::printf("\n");
     return 0;
 }

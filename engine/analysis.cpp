@@ -24,17 +24,17 @@ AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& optio
     if (events.empty()) {
         return {{"No matching chords found."}, {}};
     }
-    return {{}, process_working_events(events, options, context.priority_list())};
+    return {{}, process_working_events(std::move(events), options, context.priority_list())};
 }
 
 AnalysisResult analyze_musicxml_time_segments(const Score& score, const AnalysisOptions& options) {
     check_score_for_analysis(score);
     const AnalysisContext context(score, options);
-    const WorkingEventMap events = collect_time_segment_events(score, context);
+    WorkingEventMap events = collect_time_segment_events(score, context);
     if (events.empty()) {
         return {{"No matching chords found in time segments."}, {}};
     }
-    return {{}, process_working_events(events, options, context.priority_list())};
+    return {{}, process_working_events(std::move(events), options, context.priority_list())};
 }
 
 AnalysisResult analyze_score(const Score& score, const AnalysisOptions& options) {

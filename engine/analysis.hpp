@@ -20,7 +20,8 @@ struct AnalysisResult {
 // Event mode: the block-chord scan (with `min_duration`, `pedal_mode`,
 // `include_anacrusis`), then the arpeggio search (`arpeggio_searching`) and the
 // neighbour-note search (`neighbour_notes_searching`), then post-processing.
-// Throws Error for a score the analysis cannot work with (see check_score_for_analysis).
+// Throws Error for a score the analysis cannot work with: a pitch outside 0..127, a note
+// without exactly one pitch, a time signature without beats.
 AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& options);
 
 // Time-segment mode: one event per `segment_size` segment, then post-processing.

@@ -33,6 +33,10 @@ private:
     MetreIndex metre_;
     std::vector<std::string> priority_list_;
     ResolvedPriorityList resolved_;
+    // Answers by pitch-class set when no context pitch class lies outside the set (the
+    // context then changes nothing), and by set and outside context otherwise.
+    mutable std::vector<std::vector<std::string>> recognised_alone_;
+    mutable std::vector<bool> known_alone_;
     mutable std::unordered_map<std::uint32_t, std::vector<std::string>> recognised_;
 };
 

@@ -79,11 +79,11 @@ private:
 
 // Step 1: per root the chord with the smallest priority; the first met wins a tie.
 // Names without a root are dropped.
-std::vector<Row> one_chord_per_root(const WorkingEventMap& raw_events, const PriorityRanks& ranks) {
+std::vector<Row> one_chord_per_root(WorkingEventMap& raw_events, const PriorityRanks& ranks) {
     std::vector<Row> rows;
     rows.reserve(raw_events.size());
-    for (const auto& [key, event] : raw_events) {
-        Row row{key, {}, event.basses, event.event_notes, event.event_pitches};
+    for (auto& [key, event] : raw_events) {
+        Row row{key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
         for (const std::string& name : event.chords) {
             auto parts = split_chord_name(name);
             if (!parts) {
@@ -212,11 +212,12 @@ EventMap final_records(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         EventRecord record;
         record.basses = sorted_basses(row.basses);
-        const std::set<int> pitches = row.pitches.to_set();
         for (const auto& [root, chord] : row.chords_by_root) {
+            // The root count of _count_root_in_pitches, taken on the compact pitch set
+            // instead of copying it into a tree per event.
+            const int root_count = row.pitches.count_pitch_class(*note_to_semitone(root));
             record.chords.insert(chord.name);
-            record.chord_info[chord.name] = {_is_clean_stack(chord.name, row.notes),
-                                             _count_root_in_pitches(chord.name, pitches)};
+            record.chord_info[chord.name] = {_is_clean_stack(chord.name, row.notes), root_count};
         }
         final_events.emplace_hint(final_events.end(), row.key, std::move(record));
     }
@@ -225,7 +226,7 @@ EventMap final_records(const std::vector<Row>& rows) {
 
 } // namespace
 
-EventMap process_working_events(const WorkingEventMap& raw_events, const AnalysisOptions& options,
+EventMap process_working_events(WorkingEventMap raw_events, const AnalysisOptions& options,
                                 const std::vector<std::string>& priority_list) {
     std::vector<Row> rows = one_chord_per_root(raw_events, PriorityRanks(priority_list));
     if (options.analysis_mode == "event") {

@@ -17,8 +17,8 @@ namespace tonvale {
 // earliest key of their group. Throws Error for an event pitch outside 0..127.
 EventMap _process_detected_events(const RawEventMap& raw_events, const AnalysisOptions& options);
 
-// The same on the analyses' working form, with the run's priority list.
-EventMap process_working_events(const WorkingEventMap& raw_events, const AnalysisOptions& options,
+// The same on the analyses' working form (consumed), with the run's priority list.
+EventMap process_working_events(WorkingEventMap raw_events, const AnalysisOptions& options,
                                 const std::vector<std::string>& priority_list);
 
 } // namespace tonvale

@@ -83,26 +83,26 @@ void find_moves(BarScratch& bar) {
 
     // Each heap holds the ends of the notes of its pitch class started so far; those that
     // have ended are dropped lazily, so the top is the latest end of a sounding note.
-    const auto later = TimeLess();
+    const TimeLess before;
     for (auto& heap : bar.ends) {
         heap.clear();
     }
     std::size_t next_start = 0;
     auto state_at = [&](const Rational& t) {
-        for (; next_start < notes.size() && notes[next_start]->start <= t; ++next_start) {
+        for (; next_start < notes.size() && !before(t, notes[next_start]->start); ++next_start) {
             const NoteEvent& note = *notes[next_start];
             for (int pc = 0; pc < 12 && note.start < note.end; ++pc) {
                 if ((note.notes >> pc) & 1u) {
                     bar.ends[pc].push_back(note.end);
-                    std::push_heap(bar.ends[pc].begin(), bar.ends[pc].end(), later);
+                    std::push_heap(bar.ends[pc].begin(), bar.ends[pc].end(), before);
                 }
             }
         }
         PitchClassMask state = 0;
         for (int pc = 0; pc < 12; ++pc) {
             auto& heap = bar.ends[pc];
-            while (!heap.empty() && heap.front() <= t) {
-                std::pop_heap(heap.begin(), heap.end(), later);
+            while (!heap.empty() && !before(t, heap.front())) {
+                std::pop_heap(heap.begin(), heap.end(), before);
                 heap.pop_back();
             }
             state |= heap.empty() ? 0 : static_cast<PitchClassMask>(1u << pc);

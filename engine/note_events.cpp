@@ -30,13 +30,6 @@ void check_score_for_analysis(const Score& score) {
             PitchSet::check(pitch);
         }
     }
-    for (const auto& mark : score.time_signatures) {
-        if (mark.numerator < 1 || mark.denominator < 1) {
-            throw Error("time signature " + std::to_string(mark.numerator) + "/" +
-                        std::to_string(mark.denominator) + " at offset " + mark.offset.to_string() +
-                        " has no beats");
-        }
-    }
 }
 
 std::vector<NoteEvent> collect_event_mode_notes(const Score& score, double min_duration) {

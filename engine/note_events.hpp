@@ -19,8 +19,8 @@ struct NoteEvent {
     bool is_note = false; // a note element (one pitch), not a chord
 };
 
-// Throws Error for what the analyses cannot work with: a pitch outside 0..127, a note
-// without exactly one pitch, a time signature without beats.
+// Throws Error for notes the analyses cannot work with: a pitch outside 0..127, a note
+// without exactly one pitch. (MetreIndex refuses time signatures without beats.)
 void check_score_for_analysis(const Score& score);
 
 // Every note and chord, in the reader's order, whose duration (compared as a number) is

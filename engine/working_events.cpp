@@ -27,6 +27,14 @@ PitchClassMask PitchSet::pitch_classes() const {
     return mask;
 }
 
+int PitchSet::count_pitch_class(int pitch_class) const {
+    int count = 0;
+    for (int pitch = pitch_class; pitch <= MAX_PITCH; pitch += 12) {
+        count += contains(pitch) ? 1 : 0;
+    }
+    return count;
+}
+
 std::set<int> PitchSet::to_set() const {
     std::set<int> pitches;
     for_each([&pitches](int pitch) { pitches.insert(pitches.end(), pitch); });

@@ -27,6 +27,8 @@ public:
     bool contains(int pitch) const { return (words_[pitch >> 6] & bit(pitch)) != 0; }
     bool empty() const { return (words_[0] | words_[1]) == 0; }
     int size() const { return std::popcount(words_[0]) + std::popcount(words_[1]); }
+    // Number of pitches of one pitch class (0..11): the octaves it sounds in.
+    int count_pitch_class(int pitch_class) const;
     // Calls visit(pitch) for every pitch, ascending.
     template <typename Visit> void for_each(Visit visit) const {
         for (int w = 0; w < 2; ++w) {
@@ -77,7 +79,11 @@ public:
     }
     template <typename It> void insert(It first, It last) {
         for (; first != last; ++first) {
-            insert(std::string(*first));
+            const std::string& name = *first;
+            auto it = std::lower_bound(names_.begin(), names_.end(), name);
+            if (it == names_.end() || *it != name) {
+                names_.insert(it, name);
+            }
         }
     }
     void insert(const NameSet& other) { insert(other.begin(), other.end()); }
