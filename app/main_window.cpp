@@ -1,7 +1,6 @@
 #include "app/main_window.hpp"
 
 #include "app/look.hpp"
-#include "app/placeholder_window.hpp"
 #include "app/resource_path.hpp"
 #include "engine/analysis.hpp"
 #include "engine/error.hpp"

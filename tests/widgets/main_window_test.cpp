@@ -1,4 +1,3 @@
-#include "app/placeholder_window.hpp"
 #include "grid/grid_window.hpp"
 #include "keyboard/keyboard_window.hpp"
 #include "widget_test_support.hpp"
@@ -177,7 +176,7 @@ TEST(MainWindowLoadTest, AnAnalysisErrorShowsInTheResultsAreaAndDisablesGridAndS
     EXPECT_TRUE(fixture.window->result_text->isReadOnly());
 
     fixture.window->show_grid_window();
-    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
+    EXPECT_TRUE(open_windows<GridWindow>().empty());
 }
 
 TEST(MainWindowLoadTest, AScoreDroppedOnTheWindowIsLoadedLikeLoadXml) {
@@ -234,7 +233,6 @@ TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {
     ASSERT_EQ(keyboards.size(), 2u);
     EXPECT_NE(keyboards[0], keyboards[1]);
     EXPECT_EQ(keyboards[0]->main_app, fixture.window.get());
-    EXPECT_TRUE(open_windows<PlaceholderWindow>().empty());
 }
 
 } // namespace
