@@ -82,6 +82,31 @@ std::string to_latin1(std::string_view utf8) {
     return out;
 }
 
+// libharu's UTF-8 encoder handles the Basic Multilingual Plane only: every character
+// beyond it (four UTF-8 bytes) becomes U+FFFD, as does a broken byte sequence.
+std::string within_bmp(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80             ? 1
+                                   : (c & 0xE0) == 0xC0 ? 2
+                                   : (c & 0xF0) == 0xE0 ? 3
+                                                        : 4;
+        bool whole = i + length <= utf8.size() && (c < 0x80 || (c & 0xC0) == 0xC0);
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        }
+        if (whole && length < 4) {
+            out.append(utf8.substr(i, length));
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            i += whole ? length : 1;
+        }
+    }
+    return out;
+}
+
 class PdfWriter {
 public:
     explicit PdfWriter(const PdfExportRequest& request)
@@ -298,7 +323,8 @@ private:
             if (type != "maj" && type != "min") {
                 const Rgb label_color =
                     request_.color && is_dark_category(category) ? WHITE : BLACK;
-                text(label_font_, 8, label_color, x, y - 4, cell_label(drive.chord), Align::centre);
+                text(label_font_, 8, label_color, x, y - 4, within_bmp(cell_label(drive.chord)),
+                     Align::centre);
             }
         }
     }

@@ -143,6 +143,18 @@ TEST(PdfExport, ColourCodingFillsShapesOrLeavesOutlines) {
     }
 }
 
+TEST(PdfExport, CharactersBeyondTheBasicPlaneBecomeReplacementCharacters) {
+    // A hand-edited analysis file can name a drive with any characters.
+    EventMap events;
+    events[{1, 1, "4/4"}] = EventRecord{{"C7\xF0\x9D\x84\x9E"}, {}, {}};
+    events[{2, 1, "4/4"}] = EventRecord{{"Cmaj7\xE2\x99"}, {}, {}}; // cut short
+    TempDir dir;
+    export_pdf(request_for(events), dir / "odd.pdf");
+    const std::string text = pdf_text(dir / "odd.pdf", 1);
+    EXPECT_NE(text.find("7\xEF\xBF\xBD"), std::string::npos) << text;
+    EXPECT_NE(text.find("maj7\xEF\xBF\xBD"), std::string::npos) << text;
+}
+
 TEST(PdfExport, FooterWithoutFileShowsOnlyThePageNumbers) {
     const EventMap events = fifths_events(3);
     TempDir dir;
