@@ -23,8 +23,6 @@ public:
     Pedal(const std::string& mode, const MetreIndex& metre)
         : mode_(mode), metre_(metre), off_(mode == "Off"), auto_(mode == "Auto") {}
 
-    bool off() const { return off_; }
-
     // Judged on the state left by the previous time point. `ending_pitches` counts
     // every pitch of the note events ending at t.
     void lift_if_due(const Rational& t, int ending_pitches, PitchClassMask active_notes) {
@@ -40,7 +38,7 @@ public:
                 collection_ = 0;
                 last_lift_ = at;
             }
-        } else if (is_pedal_lift_point(at, mode_, metre_)) {
+        } else if (!off_ && is_pedal_lift_point(at, mode_, metre_)) {
             notes_ = 0;
             pitches_ = {};
         }

@@ -1,7 +1,10 @@
 #include "engine/arpeggio_search.hpp"
 
 #include "engine/event_scan.hpp"
-#include "score_builders.hpp"
+#include "harmony/chord_recognition.hpp"
+#include "harmony/note_table.hpp"
+#include "harmony/strength_map.hpp"
+#include "random_scores.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,98 @@ TEST(ArpeggioSearch, BlockSimilarityThreshold) {
               (std::set<std::string>{"Am", "C"}));
     options.arpeggio_block_similarity_threshold = 0.6;
     EXPECT_EQ(scan_and_search(score, options), scan_only(score, options));
+}
+
+// The search as a plain walk with a map look-up for every note of every window.
+RawEventMap reference_search(const Score& score, const AnalysisOptions& options, RawEventMap raw) {
+    const TimeSignatureList metre = build_time_signatures(score);
+    const auto priority = get_effective_priority_list(options.custom_strength_map);
+    std::vector<const TimelineElement*> notes;
+    for (const auto& element : score.elements) {
+        if (element.kind == TimelineElement::Kind::Note) {
+            notes.push_back(&element);
+        }
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const auto* a, const auto* b) { return a->offset < b->offset; });
+    auto key_of = [&](const TimelineElement* note) {
+        return offset_to_bar_beat(note->offset.to_double(), metre);
+    };
+    for (std::size_t size : {3u, 4u}) {
+        for (std::size_t i = 0; i + size <= notes.size(); ++i) {
+            bool rising = true;
+            std::set<int> classes, window_pitches;
+            for (std::size_t k = 0; k < size; ++k) {
+                rising = rising && (k == 0 || notes[i + k - 1]->offset < notes[i + k]->offset);
+                classes.insert(notes[i + k]->pitches[0] % 12);
+                window_pitches.insert(notes[i + k]->pitches[0]);
+            }
+            if (!rising || classes.size() < 3) {
+                continue;
+            }
+            const auto chords = detect_chords(classes, {}, options.include_triads, priority);
+            if (chords.empty()) {
+                continue;
+            }
+            const EventKey k = key_of(notes[i]);
+            std::vector<std::set<std::string>> collected;
+            for (std::size_t n = 0; n < size; ++n) {
+                auto it = raw.find(key_of(notes[i + n]));
+                if (it != raw.end() && !it->second.chords.empty()) {
+                    collected.push_back(it->second.chords);
+                }
+            }
+            if (std::any_of(collected.begin(), collected.end(),
+                            [&](const auto& c) { return c != collected.front(); })) {
+                continue;
+            }
+            auto block = raw.find(k);
+            if (block != raw.end() && !block->second.event_notes.empty()) {
+                const auto& notes_there = block->second.event_notes;
+                std::set<int> all = notes_there;
+                all.insert(classes.begin(), classes.end());
+                std::size_t common = 0;
+                for (int pc : classes) {
+                    common += notes_there.count(pc);
+                }
+                bool root_sounds = std::any_of(chords.begin(), chords.end(), [&](const auto& c) {
+                    return notes_there.count(*note_to_semitone(split_chord_name(c)->root)) > 0;
+                });
+                if (static_cast<double>(common) / all.size() <
+                        options.arpeggio_block_similarity_threshold &&
+                    !root_sounds) {
+                    continue;
+                }
+            }
+            RawEventRecord& record = raw[k];
+            record.chords.insert(chords.begin(), chords.end());
+            record.event_notes = classes;
+            record.event_pitches = window_pitches;
+            record.basses.insert(semitone_to_note(*window_pitches.begin() % 12));
+        }
+    }
+    return raw;
+}
+
+TEST(ArpeggioSearch, MatchesAPlainWalkOnRandomScores) {
+    std::mt19937 random(99);
+    int extended = 0;
+    for (int round = 0; round < 200; ++round) {
+        Score score = random_score(random, 8 + round % 40, 1 + round % 4, round % 3 == 0);
+        if (round % 2 == 1) {
+            std::shuffle(score.elements.begin(), score.elements.end(), random);
+        }
+        AnalysisOptions options;
+        options.include_triads = round % 5 != 0;
+        options.arpeggio_block_similarity_threshold = round % 4 == 0 ? 0.75 : 0.5;
+        options.pedal_mode = round % 3 == 0 ? "Every Bar" : "Off";
+        const RawEventMap scanned = scan_only(score, options);
+        const RawEventMap found = scan_and_search(score, options);
+        EXPECT_EQ(found, reference_search(score, options, scanned)) << round;
+        extended += found != scanned ? 1 : 0;
+    }
+    // The generator must reach the accepting path for the comparison to mean something.
+    EXPECT_GT(extended, 20);
 }
 
 } // namespace

@@ -327,7 +327,11 @@ TEST(EventScan, MatchesAPlainWalkOnRandomScores) {
     const char* modes[] = {"Off", "Every Beat", "Strong Beats", "Half Bar", "Every Bar", "Auto"};
     const double filters[] = {0.0, 0.0, 0.25, 0.5};
     for (int round = 0; round < 240; ++round) {
-        const Score score = random_score(random, 5 + round % 25, 1 + round % 4, round % 3 == 0);
+        Score score = random_score(random, 5 + round % 25, 1 + round % 4, round % 3 == 0);
+        if (round % 2 == 1) {
+            // Nothing may depend on the elements arriving sorted.
+            std::shuffle(score.elements.begin(), score.elements.end(), random);
+        }
         AnalysisOptions options;
         options.pedal_mode = modes[round % 6];
         options.min_duration = filters[round % 4];

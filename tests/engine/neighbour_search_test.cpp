@@ -191,7 +191,10 @@ TEST(NeighbourSearch, MatchesAPlainWalkOnRandomScores) {
     std::mt19937 random(20240611);
     int folded = 0;
     for (int round = 0; round < 300; ++round) {
-        const Score score = random_score(random, 6 + round % 30, 2 + round % 3, round % 4 == 0);
+        Score score = random_score(random, 6 + round % 30, 2 + round % 3, round % 4 == 0);
+        if (round % 2 == 1) {
+            std::shuffle(score.elements.begin(), score.elements.end(), random);
+        }
         AnalysisOptions options;
         options.include_triads = round % 5 != 0;
         const AnalysisContext context(score, options);
