@@ -1,16 +1,21 @@
 // Saves a picture of each window of the desktop program after loading a score through
-// the same code path as "Load XML":  tonvale-screenshots OUTPUT_FOLDER SCORE
+// the same code path as "Load XML", and of the keyboard with a chord clicked:
+//   tonvale-screenshots OUTPUT_FOLDER SCORE
 #include "app/dialogs.hpp"
 #include "app/main_window.hpp"
 #include "app/midi_probe.hpp"
 #include "grid/grid_window.hpp"
+#include "keyboard/key_layout.hpp"
+#include "keyboard/keyboard_window.hpp"
 #include "settings/settings_window.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 #include <iostream>
@@ -91,6 +96,32 @@ int main(int argc, char** argv) {
         std::cerr << "no grid window opened\n";
         ok = false;
     }
+
+    // The keyboard with C, E, G and B-flat clicked: the dominant seventh on C.
+    window.keyboard_btn->click();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* keyboard = qobject_cast<tonvale::EmbeddedMidiKeyboard*>(top)) {
+            for (const tonvale::KeyShape& key : keyboard->white_keys_rects) {
+                if (key.names.front() == "C" || key.names.front() == "E" ||
+                    key.names.front() == "G") {
+                    keyboard->_on_key_click({key.x + key.width / 2, key.y + key.height - 20});
+                }
+            }
+            for (const tonvale::KeyShape& key : keyboard->black_keys_rects) {
+                if (key.names.back() == "Bb") {
+                    keyboard->_on_key_click({key.x + key.width / 2, key.y + key.height / 2});
+                }
+            }
+            if (keyboard->result_label->text() != QStringLiteral("Drive: C7")) {
+                std::cerr << "unexpected keyboard readout: "
+                          << keyboard->result_label->text().toStdString() << "\n";
+                ok = false;
+            }
+            ok = save(keyboard, folder, QStringLiteral("keyboard.png")) && ok;
+            keyboard->close();
+        }
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     window.open_settings();
     for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -14,6 +14,10 @@ struct ReadoutCase {
     std::string expected;
 };
 
+void PrintTo(const ReadoutCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ChordReadoutTest : public ::testing::TestWithParam<ReadoutCase> {};
 
 TEST_P(ChordReadoutTest, NamesTheDrivesOfTheSelection) {

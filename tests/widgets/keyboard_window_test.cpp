@@ -112,6 +112,10 @@ struct ClickCase {
     QString readout;
 };
 
+void PrintTo(const ClickCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class KeyboardClickTest : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(KeyboardClickTest, ClickedKeysAreNamed) {
