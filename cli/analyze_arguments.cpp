@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace tonvale::cli {
 
@@ -56,8 +57,8 @@ const std::array<const char*, 6> PEDAL_MODES = {"Off",      "Every Beat", "Stron
 double parse_duration(const std::string& option, const std::string& value) {
     double result = 0;
     auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
-    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || result < 0 ||
-        result > 1e6) {
+    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() ||
+        !std::isfinite(result) || result < 0 || result > 1e6) {
         bad_value(option, value);
     }
     return result;

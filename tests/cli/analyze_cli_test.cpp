@@ -140,6 +140,7 @@ TEST(AnalyzeCommand, ErrorsAreOneLineAndStatusOne) {
         {score + " --sensitivity 4", "--sensitivity"},
         {score + " --pedal 'Sometimes'", "--pedal"},
         {score + " --min-duration -1", "--min-duration"},
+        {score + " --min-duration nan", "--min-duration"},
         {score + " --listing", "needs a value"},
         {quoted(dir / "score.pdf"), "unknown kind of input"},
         {quoted(dir / "missing.xml"), "missing.xml"},
