@@ -6,6 +6,7 @@
 // Times are the processor time of this process, best of a few runs; the last lines give
 // how much longer 10^6 elements take than 10^5 (linear growth would be 10).
 
+#include "bench_support.hpp"
 #include "engine/analysis.hpp"
 
 #include <malloc.h>
@@ -19,19 +20,10 @@
 
 namespace {
 
+using tonvale::bench::cpu_seconds;
+using tonvale::bench::seconds;
+
 using namespace tonvale;
-
-double cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double seconds(const std::function<void()>& run) {
-    const double start = cpu_seconds();
-    run();
-    return cpu_seconds() - start;
-}
 
 class SyntheticScore {
 public:

@@ -5,6 +5,7 @@
 // ratio compares the work on the same bytes. Times are processor time of this process,
 // the best of a few interleaved runs.
 
+#include "bench_support.hpp"
 #include "engine/analysis.hpp"
 #include "engine/bounded_file.hpp"
 #include "engine/musicxml_reader.hpp"
@@ -27,38 +28,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tonvale::bench::cpu_seconds;
+using tonvale::bench::seconds;
+
 constexpr int RUNS = 5;
-
-double cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double seconds(const std::function<void()>& run) {
-    double start = cpu_seconds();
-    run();
-    return cpu_seconds() - start;
-}
 
 } // namespace
 
 int main() {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    fs::path folder = fs::path(TONVALE_CORPUS_DIR) / "large";
-    if (!fs::is_directory(folder)) {
-        std::printf("no corpus at %s\n", folder.c_str());
+    const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
+    if (files.empty()) {
+        std::printf("no large scores under %s\n", TONVALE_CORPUS_DIR);
         return 0;
     }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string ext = entry.path().extension().string();
-        if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
     std::printf("%-52s %7s %8s %8s %8s %8s %8s %8s %7s\n", "file", "doc MB", "events", "pugi ms",
                 "read ms", "anal ms", "list ms", "rev ms", "ratio");
     double worst = 0;

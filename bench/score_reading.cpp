@@ -9,6 +9,7 @@
 // stays with the process (mallopt) so that neither side pays the kernel's first-touch
 // cost, which on a virtual machine is large and erratic.
 
+#include "bench_support.hpp"
 #include "engine/bounded_file.hpp"
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
@@ -29,38 +30,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tonvale::bench::cpu_seconds;
+using tonvale::bench::seconds;
+
 constexpr int RUNS = 15;
-
-double cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double seconds(const std::function<void()>& run) {
-    double start = cpu_seconds();
-    run();
-    return cpu_seconds() - start;
-}
 
 } // namespace
 
 int main() {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    fs::path folder = fs::path(TONVALE_CORPUS_DIR) / "large";
-    if (!fs::is_directory(folder)) {
-        std::printf("no corpus at %s\n", folder.c_str());
+    const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
+    if (files.empty()) {
+        std::printf("no large scores under %s\n", TONVALE_CORPUS_DIR);
         return 0;
     }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string ext = entry.path().extension().string();
-        if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
     std::printf("%-52s %7s %7s %9s %9s %9s %10s %10s\n", "file", "doc MB", "notes", "read MB/s",
                 "mem MB/s", "pugi MB/s", "read/pugi", "mem/pugi");
     double worst_read = 0;
