@@ -1,11 +1,16 @@
 #include "test_support.hpp"
 
+#include "engine/error.hpp"
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace tonvale::testing {
 
@@ -16,9 +21,13 @@ fs::path corpus_dir() {
     return fs::is_directory(dir) ? dir : fs::path();
 }
 
-fs::path fixtures_dir() { return TONVALE_FIXTURES_DIR; }
+fs::path fixtures_dir() {
+    return TONVALE_FIXTURES_DIR;
+}
 
-fs::path cli_path() { return TONVALE_CLI; }
+fs::path cli_path() {
+    return TONVALE_CLI;
+}
 
 TempDir::TempDir() {
     std::random_device rd;
@@ -67,6 +76,34 @@ CommandResult run_command(const std::string& command) {
     result.out = read_file(out);
     result.err = read_file(err);
     return result;
+}
+
+FullDiskOutcome write_on_full_disk(const std::function<void()>& write,
+                                   unsigned long max_file_bytes) {
+    pid_t child = fork();
+    if (child < 0) {
+        throw std::runtime_error("cannot fork");
+    }
+    if (child == 0) {
+        // Past the limit a write fails with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{max_file_bytes, max_file_bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            write();
+        } catch (const Error&) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) {
+        return FullDiskOutcome::Crashed;
+    }
+    return WEXITSTATUS(status) == 3   ? FullDiskOutcome::ReportedError
+           : WEXITSTATUS(status) == 0 ? FullDiskOutcome::ReportedSuccess
+                                      : FullDiskOutcome::Crashed;
 }
 
 } // namespace tonvale::testing

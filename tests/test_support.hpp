@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tonvale::testing {
@@ -36,5 +37,13 @@ struct CommandResult {
     std::string err;
 };
 CommandResult run_command(const std::string& command);
+
+// How a write went on a simulated full disk.
+enum class FullDiskOutcome { ReportedError, ReportedSuccess, Crashed };
+
+// Runs `write` in a child process that may write at most `max_file_bytes` bytes per file,
+// as if the disk were full. ReportedError when `write` threw tonvale::Error.
+FullDiskOutcome write_on_full_disk(const std::function<void()>& write,
+                                   unsigned long max_file_bytes);
 
 } // namespace tonvale::testing

@@ -6,12 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tonvale {
 namespace {
@@ -265,28 +261,14 @@ TEST(AnalysisFile, AFailedSaveLeavesTheEarlierFileIntact) {
     TempDir dir;
     const std::string earlier = "1|1|4/4|C7|C\n\n" + LEGEND_LINE;
     write_file(dir / "analysis.txt", earlier);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A full disk: the child may write at most 64 bytes per file.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{64, 64};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        EventMap events;
-        for (int bar = 1; bar <= 50; ++bar) {
-            events[{bar, 1, "4/4"}] = make_record({{"G7", true, 2}}, {"G", "B"});
-        }
-        try {
-            write_analysis_file(dir / "analysis.txt", events);
-        } catch (const Error&) {
-            _exit(3);
-        }
-        _exit(0);
+    EventMap events;
+    for (int bar = 1; bar <= 50; ++bar) {
+        events[{bar, 1, "4/4"}] = make_record({{"G7", true, 2}}, {"G", "B"});
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed save must be reported";
+    EXPECT_EQ(
+        testing::write_on_full_disk([&] { write_analysis_file(dir / "analysis.txt", events); }, 64),
+        testing::FullDiskOutcome::ReportedError)
+        << "the failed save must be reported";
     EXPECT_EQ(read_file(dir / "analysis.txt"), earlier);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tonvale {
 namespace {
@@ -52,24 +48,10 @@ TEST(AtomicFile, FullDiskLeavesTheOldFileIntact) {
     TempDir dir;
     const std::string old_content = "precious earlier analysis\n";
     write_file(dir / "out.txt", old_content);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Simulate a full disk: the child may write at most 10 bytes per file.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{10, 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            write_file_atomically(dir / "out.txt", std::string(1000, 'x'));
-        } catch (const Error&) {
-            _exit(3);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed write must be reported";
+    EXPECT_EQ(testing::write_on_full_disk(
+                  [&] { write_file_atomically(dir / "out.txt", std::string(1000, 'x')); }, 10),
+              testing::FullDiskOutcome::ReportedError)
+        << "the failed write must be reported";
     EXPECT_EQ(read_file(dir / "out.txt"), old_content);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
