@@ -1,0 +1,112 @@
+// Both analyses on a timeline and options decoded from the input, then what a run
+// feeds: the results listing, the stage-1 strength review and saving the analysis
+// file. The timelines keep to the readers' bounds, and short enough that a run takes
+// milliseconds, so every failure, an Error included, is a finding.
+
+#include "engine/analysis.hpp"
+#include "engine/analysis_option_rules.hpp"
+#include "engine/timeline_order.hpp"
+#include "fuzz/fuzz_checks.hpp"
+#include "results/results_listing.hpp"
+#include "scoring/review_text.hpp"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+
+namespace {
+
+using namespace tonvale;
+
+// The latest offset a decoded note starts at, in quarter notes.
+constexpr std::int64_t LAST_QUARTER = 64;
+constexpr std::size_t MAX_ELEMENTS = 64;
+constexpr std::size_t MAX_TIME_SIGNATURES = 4;
+
+// A time from 0 to `quarters` in steps of a whole fraction of a quarter (up to 1/16:
+// tuplets included).
+Rational time_up_to(FuzzedDataProvider& in, std::int64_t quarters) {
+    const auto denominator = in.ConsumeIntegralInRange<std::int64_t>(1, 16);
+    return Rational(in.ConsumeIntegralInRange<std::int64_t>(0, quarters * denominator),
+                    denominator);
+}
+
+template <typename T, std::size_t N> T pick(FuzzedDataProvider& in, const std::array<T, N>& from) {
+    return from[in.ConsumeIntegralInRange<std::size_t>(0, N - 1)];
+}
+
+AnalysisOptions decode_options(FuzzedDataProvider& in) {
+    AnalysisOptions options;
+    options.segment_size = pick<const char*>(in, std::array{"half_beats", "beats", "bars"});
+    options.pedal_mode = pick<const char*>(
+        in, std::array{"Off", "Every Beat", "Strong Beats", "Half Bar", "Every Bar", "Auto"});
+    options.min_duration = pick(in, std::array{0.0, 0.125, 0.25, 0.5, 1.0});
+    options.include_triads = in.ConsumeBool();
+    options.include_anacrusis = in.ConsumeBool();
+    options.arpeggio_searching = in.ConsumeBool();
+    options.neighbour_notes_searching = in.ConsumeBool();
+    options.arpeggio_block_similarity_threshold = in.ConsumeProbability<double>();
+    options.remove_repeats = in.ConsumeBool();
+    options.include_non_drive_events = in.ConsumeBool();
+    apply_sensitivity_level(options, pick(in, std::array{1, 2, 3, 5, 7}));
+    options.collapse_similar_events = in.ConsumeBool();
+    if (in.ConsumeBool()) {
+        StrengthMap strengths;
+        for (const auto& [quality, strength] : DEFAULT_STRENGTH_MAP()) {
+            if (in.ConsumeBool()) {
+                strengths.emplace_back(quality, in.ConsumeIntegralInRange(0, 100));
+            }
+        }
+        options.custom_strength_map = std::move(strengths);
+    }
+    return options;
+}
+
+Score decode_score(FuzzedDataProvider& in) {
+    Score score;
+    const auto signatures = in.ConsumeIntegralInRange<std::size_t>(0, MAX_TIME_SIGNATURES);
+    for (std::size_t k = 0; k < signatures; ++k) {
+        TimeSignatureMark mark;
+        mark.offset = time_up_to(in, LAST_QUARTER);
+        const bool wide = in.ConsumeBool();
+        mark.numerator = in.ConsumeIntegralInRange(1, wide ? 10000 : 16);
+        mark.denominator = in.ConsumeIntegralInRange(1, wide ? 1024 : 16);
+        score.time_signatures.push_back(mark);
+    }
+    while (score.elements.size() < MAX_ELEMENTS && in.remaining_bytes() > 0) {
+        TimelineElement element;
+        const auto pitches = in.ConsumeIntegralInRange<std::size_t>(1, 6);
+        element.kind = pitches == 1 && in.ConsumeBool() ? TimelineElement::Kind::Note
+                                                        : TimelineElement::Kind::Chord;
+        element.offset = time_up_to(in, LAST_QUARTER);
+        element.duration = time_up_to(in, 8);
+        const int lowest = in.ConsumeIntegralInRange(0, 127);
+        for (std::size_t k = 0; k < pitches; ++k) {
+            element.pitches.push_back(std::min(127, lowest + in.ConsumeIntegralInRange(0, 24)));
+        }
+        score.elements.push_back(std::move(element));
+    }
+    sort_by_offset(score.elements.begin(), score.elements.end());
+    return score;
+}
+
+void use_result(const AnalysisResult& result, const AnalysisOptions& options) {
+    list_results(result.events, options.remove_repeats, options.include_non_drive_events);
+    stage1_review_text(result.events, options.custom_strength_map, std::nullopt);
+    fuzz::check_analysis_file_round_trip(result.events);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const AnalysisOptions options = decode_options(in);
+    const Score score = decode_score(in);
+    try {
+        use_result(analyze_musicxml(score, options), options);
+        use_result(analyze_musicxml_time_segments(score, options), options);
+    } catch (const Error& error) {
+        fuzz::fail(std::string("the analysis of a valid timeline failed: ") + error.what());
+    }
+    return 0;
+}

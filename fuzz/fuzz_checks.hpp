@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/error.hpp"
+#include "engine/event_map.hpp"
+#include "engine/score.hpp"
+#include "engine/timeline_json.hpp"
+#include "results/analysis_file.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+// What the fuzz targets check beyond "no crash": a broken property aborts, so libFuzzer
+// keeps the input as a finding.
+namespace tonvale::fuzz {
+
+inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+[[noreturn]] inline void fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    std::abort();
+}
+
+// Every score a reader delivers is one the timeline JSON reader accepts (the readers
+// share their bounds) and reads back unchanged, order included.
+inline void check_timeline_round_trip(const Score& score) {
+    const std::string json = write_timeline_json(score);
+    Score again;
+    try {
+        again = parse_timeline_json(json);
+    } catch (const Error& error) {
+        fail(std::string("the timeline JSON of a read score does not read back: ") + error.what());
+    }
+    if (again.time_signatures != score.time_signatures || again.elements != score.elements) {
+        fail("the timeline JSON of a read score reads back as a different score");
+    }
+}
+
+// The root count as the file's marks tell it: once (also 0, a rootless chord), twice,
+// three times or more.
+inline int marked_root_count(const ChordInfo& info) {
+    return info.root_count >= 3 ? 3 : info.root_count == 2 ? 2 : 1;
+}
+
+// The same events as far as the analysis file can tell: chord_info entries of names that
+// are not chords are never looked up, and root counts are kept as marks.
+inline bool same_events(const EventMap& a, const EventMap& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
+        const EventRecord& x = left->second;
+        const EventRecord& y = right->second;
+        if (left->first != right->first || x.chords != y.chords || x.basses != y.basses) {
+            return false;
+        }
+        for (const std::string& chord : x.chords) {
+            const ChordInfo p = chord_info_of(x, chord);
+            const ChordInfo q = chord_info_of(y, chord);
+            if (p.clean_stack != q.clean_stack || marked_root_count(p) != marked_root_count(q)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Saving events as an analysis file and loading it again loses nothing.
+inline void check_analysis_file_round_trip(const EventMap& events) {
+    const std::string saved = analysis_file_text(events);
+    EventMap again;
+    try {
+        again = to_event_map(parse_analysis_text(saved));
+    } catch (const Error& error) {
+        fail(std::string("a saved analysis does not load back: ") + error.what());
+    }
+    if (!same_events(again, events)) {
+        fail("a saved analysis loads back as different events:\n" + saved);
+    }
+}
+
+} // namespace tonvale::fuzz

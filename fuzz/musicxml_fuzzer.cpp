@@ -1,0 +1,17 @@
+// The score reader on the bytes of a .xml / .musicxml file.
+
+#include "engine/musicxml_reader.hpp"
+#include "engine/mxl_archive.hpp"
+#include "fuzz/fuzz_checks.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(tonvale::fuzz::as_text(data, size));
+    if (tonvale::looks_like_zip(bytes)) {
+        return -1; // archives are the mxl target's
+    }
+    try {
+        tonvale::fuzz::check_timeline_round_trip(tonvale::parse_score_bytes(std::move(bytes)));
+    } catch (const tonvale::Error&) {
+    }
+    return 0;
+}
