@@ -115,7 +115,7 @@ bool fits_block(PitchClassMask window, const std::vector<std::string>& chords,
     }
     return std::any_of(chords.begin(), chords.end(), [notes](const std::string& chord) {
         auto parts = split_chord_name(chord);
-        return parts && ((notes >> *note_to_semitone(parts->root)) & 1u) != 0;
+        return parts && ((notes >> parts->root_pitch_class) & 1u) != 0;
     });
 }
 

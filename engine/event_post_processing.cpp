@@ -13,42 +13,43 @@ namespace {
 
 constexpr int UNRANKED = 999;
 
+// A chord kept for its root. The views point into the names of the raw events, which
+// outlive the post-processing.
 struct RootChord {
-    std::string name;
+    std::string_view root;
+    const std::string* name = nullptr;
+    int root_pitch_class = 0;
     int priority = UNRANKED; // smaller is stronger
 };
 
-// An event's chords keyed by root name, ascending by root.
+// An event's chords, one per root, ascending by root name.
 class ChordsByRoot {
 public:
-    using Entry = std::pair<std::string, RootChord>;
-
     // Keeps `chord` for its root unless the chord already there is at least as strong.
-    void offer(std::string root, RootChord chord) {
-        auto it =
-            std::lower_bound(entries_.begin(), entries_.end(), root,
-                             [](const Entry& e, const std::string& r) { return e.first < r; });
-        if (it == entries_.end() || it->first != root) {
-            entries_.insert(it, {std::move(root), std::move(chord)});
-        } else if (chord.priority < it->second.priority) {
-            it->second = std::move(chord);
+    void offer(const RootChord& chord) {
+        auto it = std::lower_bound(
+            entries_.begin(), entries_.end(), chord.root,
+            [](const RootChord& entry, std::string_view root) { return entry.root < root; });
+        if (it == entries_.end() || it->root != chord.root) {
+            entries_.insert(it, chord);
+        } else if (chord.priority < it->priority) {
+            *it = chord;
         }
     }
 
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    std::vector<RootChord>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<RootChord>::const_iterator end() const { return entries_.end(); }
 
     // The same chord names (and so the same roots).
     friend bool operator==(const ChordsByRoot& a, const ChordsByRoot& b) {
-        return std::equal(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](const Entry& x, const Entry& y) { return x.second.name == y.second.name; });
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const RootChord& x, const RootChord& y) { return *x.name == *y.name; });
     }
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<RootChord> entries_;
 };
 
 // One event while post-processing works on it.
@@ -62,19 +63,20 @@ struct Row {
 
 class PriorityRanks {
 public:
+    // Views into `priority_list`, which outlives the ranks.
     explicit PriorityRanks(const std::vector<std::string>& priority_list) {
         for (std::size_t i = 0; i < priority_list.size(); ++i) {
             ranks_.try_emplace(priority_list[i], static_cast<int>(i));
         }
     }
 
-    int of(const std::string& quality) const {
+    int of(std::string_view quality) const {
         auto it = ranks_.find(quality);
         return it == ranks_.end() ? UNRANKED : it->second;
     }
 
 private:
-    std::unordered_map<std::string, int> ranks_;
+    std::unordered_map<std::string_view, int> ranks_;
 };
 
 // Step 1: per root the chord with the smallest priority; the first met wins a tie.
@@ -85,11 +87,10 @@ std::vector<Row> one_chord_per_root(WorkingEventMap& raw_events, const PriorityR
     for (auto& [key, event] : raw_events) {
         Row row{key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
         for (const std::string& name : event.chords) {
-            auto parts = split_chord_name(name);
-            if (!parts) {
-                continue;
+            if (auto parts = split_chord_name(name)) {
+                row.chords_by_root.offer(
+                    {parts->root, &name, parts->root_pitch_class, ranks.of(parts->quality)});
             }
-            row.chords_by_root.offer(std::move(parts->root), {name, ranks.of(parts->quality)});
         }
         rows.push_back(std::move(row));
     }
@@ -121,7 +122,7 @@ template <typename Fold> void fold_rows(std::vector<Row>& rows, Fold fold) {
 // Step 2: a row whose single root repeats the single root of the row kept before it goes.
 bool repeats_single_root(const Row& last, const Row& row) {
     return last.chords_by_root.size() == 1 && row.chords_by_root.size() == 1 &&
-           last.chords_by_root.begin()->first == row.chords_by_root.begin()->first;
+           last.chords_by_root.begin()->root == row.chords_by_root.begin()->root;
 }
 
 // Step 3: a row with the same non-empty chords as the row that opened the run joins it.
@@ -160,7 +161,7 @@ Overlap overlap(const Sorted& a, const Sorted& b, KeyOf key_of) {
 }
 
 bool similar(const Row& previous, const Row& current, const AnalysisOptions& options) {
-    auto root_of = [](const auto& entry) -> const std::string& { return entry.first; };
+    auto root_of = [](const RootChord& entry) { return entry.root; };
     const Overlap roots = overlap(previous.chords_by_root, current.chords_by_root, root_of);
     const Overlap basses =
         overlap(previous.basses, current.basses,
@@ -181,8 +182,8 @@ bool similar(const Row& previous, const Row& current, const AnalysisOptions& opt
 }
 
 void merge_into(Row& previous, const Row& current) {
-    for (const auto& [root, chord] : current.chords_by_root) {
-        previous.chords_by_root.offer(root, chord);
+    for (const RootChord& chord : current.chords_by_root) {
+        previous.chords_by_root.offer(chord);
     }
     absorb(previous, current);
 }
@@ -212,12 +213,13 @@ EventMap final_records(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         EventRecord record;
         record.basses = sorted_basses(row.basses);
-        for (const auto& [root, chord] : row.chords_by_root) {
+        for (const RootChord& chord : row.chords_by_root) {
             // The root count of _count_root_in_pitches, taken on the compact pitch set
             // instead of copying it into a tree per event.
-            const int root_count = row.pitches.count_pitch_class(*note_to_semitone(root));
-            record.chords.insert(chord.name);
-            record.chord_info[chord.name] = {_is_clean_stack(chord.name, row.notes), root_count};
+            const int root_count = row.pitches.count_pitch_class(chord.root_pitch_class);
+            record.chords.emplace_hint(record.chords.end(), *chord.name);
+            record.chord_info.emplace(*chord.name,
+                                      ChordInfo{_is_clean_stack(*chord.name, row.notes), root_count});
         }
         final_events.emplace_hint(final_events.end(), row.key, std::move(record));
     }

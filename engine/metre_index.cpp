@@ -10,8 +10,8 @@ MetreIndex::MetreIndex(TimeSignatureList time_signatures) : list_(std::move(time
     if (list_.empty()) {
         throw Error("no time signature to place offsets");
     }
-    alone_.reserve(list_.size());
     bars_before_.reserve(list_.size());
+    texts_.reserve(list_.size());
     int bars = 0;
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const auto& entry = list_[i];
@@ -19,11 +19,11 @@ MetreIndex::MetreIndex(TimeSignatureList time_signatures) : list_(std::move(time
             throw Error("time signature " + std::to_string(entry.numerator) + "/" +
                         std::to_string(entry.denominator) + " has no beats");
         }
-        alone_.push_back({{0.0, entry.numerator, entry.denominator}});
         bars_before_.push_back(bars);
+        texts_.push_back(time_signature_text(entry.numerator, entry.denominator));
         if (i + 1 < list_.size()) {
             // Whole bars of this segment; a trailing part bar is dropped.
-            bars += offset_to_bar_beat(list_[i + 1].offset - entry.offset, alone_.back()).bar - 1;
+            bars += bar_and_beat_in(i, list_[i + 1].offset).first - 1;
         }
     }
 }
@@ -52,13 +52,23 @@ const TimeSignatureEntry& MetreIndex::segment_at(double offset) const {
     return list_[segment_index(offset)];
 }
 
+// offset_to_bar_beat on a list of the entry alone, moved to offset 0. Only the first
+// segment can hold an offset before its start (a negative offset); offset_to_bar_beat
+// then counts from 0, as the shift does, the first entry being at 0.
+std::pair<int, int> MetreIndex::bar_and_beat_in(std::size_t entry, double offset) const {
+    const TimeSignatureEntry& segment = list_[entry];
+    return bar_and_beat((offset - segment.offset) / (4.0 / segment.denominator), segment.numerator);
+}
+
 EventKey MetreIndex::bar_beat(double offset) const {
-    std::size_t i = segment_index(offset);
-    // Only the first segment can hold an offset before its start (a negative offset);
-    // offset_to_bar_beat then counts from 0, as the shifted call below does.
-    EventKey key = offset_to_bar_beat(offset - list_[i].offset, alone_[i]);
-    key.bar += bars_before_[i];
-    return key;
+    const std::size_t i = segment_index(offset);
+    const auto [bar, beat] = bar_and_beat_in(i, offset);
+    return {bar + bars_before_[i], beat, texts_[i]};
+}
+
+int MetreIndex::bar_of(double offset) const {
+    const std::size_t i = segment_index(offset);
+    return bar_and_beat_in(i, offset).first + bars_before_[i];
 }
 
 } // namespace tonvale

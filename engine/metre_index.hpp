@@ -27,15 +27,18 @@ public:
 
     // Event key of the offset.
     EventKey bar_beat(double offset) const;
+    // Its bar alone.
+    int bar_of(double offset) const;
 
 private:
     std::size_t segment_index(double offset) const;
+    // Bar and beat within the entry's own segment, as if it were the only entry.
+    std::pair<int, int> bar_and_beat_in(std::size_t entry, double offset) const;
 
     TimeSignatureList list_;
-    // Per entry: the entry alone at offset 0, so that the conversion inside one
-    // segment stays offset_to_bar_beat's own, and the whole bars before the entry.
-    std::vector<TimeSignatureList> alone_;
+    // Per entry: the whole bars before it and its text ("3/4").
     std::vector<int> bars_before_;
+    std::vector<std::string> texts_;
 };
 
 } // namespace tonvale

@@ -15,12 +15,13 @@ int count(PitchClassMask mask) {
     return std::popcount(static_cast<unsigned>(mask));
 }
 
-// A neighbour move between two consecutive time points of a bar.
+// A neighbour move between two consecutive time points of a bar. Times are the notes'
+// ranked time points.
 struct Move {
-    Rational current;
-    Rational next;
+    std::uint32_t current = 0;
+    std::uint32_t next = 0;
     PitchClassMask test = 0;    // removed, added and retained pitch classes
-    Rational span_end;          // the move's span, stretched while retained notes sound
+    std::uint32_t span_end = 0; // the move's span, stretched while retained notes sound
     PitchClassMask passing = 0; // notes starting and ending inside [current, span_end]
 };
 
@@ -59,14 +60,18 @@ private:
 // Working storage of one bar, kept from bar to bar so that its memory is reused.
 struct BarScratch {
     std::vector<const NoteEvent*> notes; // the bar's notes by start
-    std::vector<Rational> points;
-    std::array<std::vector<Rational>, 12> ends; // per pitch class: heap of sounding notes' ends
+    std::vector<std::uint32_t> points;
+    std::vector<const NoteEvent*> notes_by_end;
     std::vector<Move> moves;
     std::vector<const NoteEvent*> by_start;
     std::vector<std::uint32_t> by_end;
     std::vector<Move*> by_span_end;
     OrTree tree;
 };
+
+bool has_length(const NoteEvent& note) {
+    return note.start_point < note.end_point;
+}
 
 // The bar's moves: consecutive time points whose sounding pitch classes (notes with
 // start <= t < end) differ by one pitch class in and one out, with two or more staying.
@@ -75,37 +80,42 @@ void find_moves(BarScratch& bar) {
     auto& points = bar.points;
     points.clear();
     for (const NoteEvent* note : notes) {
-        points.push_back(note->start);
-        points.push_back(note->end);
+        points.push_back(note->start_point);
+        points.push_back(note->end_point);
     }
-    std::sort(points.begin(), points.end(), TimeLess());
+    std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
+    auto& by_end = bar.notes_by_end;
+    by_end.assign(notes.begin(), notes.end());
+    std::sort(by_end.begin(), by_end.end(), [](const NoteEvent* a, const NoteEvent* b) {
+        return a->end_point < b->end_point;
+    });
 
-    // Each heap holds the ends of the notes of its pitch class started so far; those that
-    // have ended are dropped lazily, so the top is the latest end of a sounding note.
-    const TimeLess before;
-    for (auto& heap : bar.ends) {
-        heap.clear();
-    }
+    // Per pitch class: how many notes sound, and the latest end of the notes started so
+    // far, which for a sounding pitch class is the latest end of its sounding notes.
+    std::array<int, 12> sounding{};
+    std::array<std::uint32_t, 12> latest_end{};
+    PitchClassMask state = 0;
     std::size_t next_start = 0;
-    auto state_at = [&](const Rational& t) {
-        for (; next_start < notes.size() && !before(t, notes[next_start]->start); ++next_start) {
+    std::size_t next_end = 0;
+    auto state_at = [&](std::uint32_t t) {
+        for (; next_start < notes.size() && notes[next_start]->start_point <= t; ++next_start) {
             const NoteEvent& note = *notes[next_start];
-            for (int pc = 0; pc < 12 && note.start < note.end; ++pc) {
+            for (int pc = 0; pc < 12 && has_length(note); ++pc) {
                 if ((note.notes >> pc) & 1u) {
-                    bar.ends[pc].push_back(note.end);
-                    std::push_heap(bar.ends[pc].begin(), bar.ends[pc].end(), before);
+                    state |= static_cast<PitchClassMask>(1u << pc);
+                    ++sounding[pc];
+                    latest_end[pc] = std::max(latest_end[pc], note.end_point);
                 }
             }
         }
-        PitchClassMask state = 0;
-        for (int pc = 0; pc < 12; ++pc) {
-            auto& heap = bar.ends[pc];
-            while (!heap.empty() && !before(t, heap.front())) {
-                std::pop_heap(heap.begin(), heap.end(), before);
-                heap.pop_back();
+        for (; next_end < by_end.size() && by_end[next_end]->end_point <= t; ++next_end) {
+            const NoteEvent& note = *by_end[next_end];
+            for (int pc = 0; pc < 12 && has_length(note); ++pc) {
+                if (((note.notes >> pc) & 1u) && --sounding[pc] == 0) {
+                    state &= static_cast<PitchClassMask>(~(1u << pc));
+                }
             }
-            state |= heap.empty() ? 0 : static_cast<PitchClassMask>(1u << pc);
         }
         return state;
     };
@@ -117,20 +127,17 @@ void find_moves(BarScratch& bar) {
     PitchClassMask current = state_at(points.front());
     for (std::size_t j = 0; j + 1 < points.size(); ++j) {
         // The held span is measured on the notes sounding at the current point.
-        std::array<Rational, 12> latest_end;
-        for (int pc = 0; pc < 12; ++pc) {
-            latest_end[pc] = bar.ends[pc].empty() ? points[j] : bar.ends[pc].front();
-        }
+        const std::array<std::uint32_t, 12> held_until = latest_end;
         const PitchClassMask next = state_at(points[j + 1]);
         const PitchClassMask added = next & ~current;
         const PitchClassMask removed = current & ~next;
         const PitchClassMask retained = current & next;
         if (count(current) >= 3 && count(next) >= 3 && count(added) == 1 && count(removed) == 1 &&
             count(retained) >= 2) {
-            Rational span_end = points[j + 1];
+            std::uint32_t span_end = points[j + 1];
             for (int pc = 0; pc < 12; ++pc) {
                 if ((retained >> pc) & 1u) {
-                    span_end = std::max(span_end, latest_end[pc]);
+                    span_end = std::max(span_end, held_until[pc]);
                 }
             }
             bar.moves.push_back({points[j], points[j + 1],
@@ -152,7 +159,7 @@ void find_passing_notes(BarScratch& bar) {
     // Zero-length notes first among equal starts: such a note at the span start ends
     // there, so it falls outside the range and is left out.
     auto start_key = [](const NoteEvent* note) {
-        return std::make_pair(note->start, note->start < note->end);
+        return (std::uint64_t{note->start_point} << 1) | (has_length(*note) ? 1u : 0u);
     };
     auto& by_start = bar.by_start;
     by_start.assign(bar.notes.begin(), bar.notes.end());
@@ -163,36 +170,37 @@ void find_passing_notes(BarScratch& bar) {
     auto& by_end = bar.by_end;
     by_end.clear();
     for (std::uint32_t i = 0; i < by_start.size(); ++i) {
-        if (by_start[i]->start < by_start[i]->end) {
+        if (has_length(*by_start[i])) {
             by_end.push_back(i);
         } else {
             bar.tree.add(i, by_start[i]->notes); // ends where it starts, inside any span holding it
         }
     }
     std::stable_sort(by_end.begin(), by_end.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return TimeLess()(by_start[a]->end, by_start[b]->end);
+        return by_start[a]->end_point < by_start[b]->end_point;
     });
     auto& by_span_end = bar.by_span_end;
     by_span_end.clear();
     for (Move& move : bar.moves) {
         by_span_end.push_back(&move);
     }
-    std::stable_sort(by_span_end.begin(), by_span_end.end(), [](const Move* a, const Move* b) {
-        return TimeLess()(a->span_end, b->span_end);
-    });
+    std::stable_sort(by_span_end.begin(), by_span_end.end(),
+                     [](const Move* a, const Move* b) { return a->span_end < b->span_end; });
 
     std::size_t switched_on = 0;
     for (Move* move : by_span_end) {
-        for (; switched_on < by_end.size() && by_start[by_end[switched_on]]->end <= move->span_end;
+        for (; switched_on < by_end.size() &&
+               by_start[by_end[switched_on]]->end_point <= move->span_end;
              ++switched_on) {
             bar.tree.add(by_end[switched_on], by_start[by_end[switched_on]]->notes);
         }
         auto first = std::lower_bound(
-            by_start.begin(), by_start.end(), std::make_pair(move->current, true),
-            [&](const NoteEvent* note, const auto& bound) { return start_key(note) < bound; });
-        auto last = std::lower_bound(
-            by_start.begin(), by_start.end(), move->span_end,
-            [](const NoteEvent* note, const Rational& bound) { return note->start < bound; });
+            by_start.begin(), by_start.end(), (std::uint64_t{move->current} << 1) | 1u,
+            [&](const NoteEvent* note, std::uint64_t bound) { return start_key(note) < bound; });
+        auto last = std::lower_bound(by_start.begin(), by_start.end(), move->span_end,
+                                     [](const NoteEvent* note, std::uint32_t bound) {
+                                         return note->start_point < bound;
+                                     });
         if (first < last) {
             move->passing = bar.tree.query(first - by_start.begin(), last - by_start.begin());
         }
@@ -250,7 +258,7 @@ BarGroups group_by_bar(const std::vector<NoteEvent>& note_events, const MetreInd
     std::vector<std::uint32_t> group_of(note_events.size());
     std::unordered_map<int, std::uint32_t> group_of_bar;
     for (std::size_t i = 0; i < note_events.size(); ++i) {
-        const int bar = metre.bar_beat(note_events[i].start.to_double()).bar;
+        const int bar = metre.bar_of(note_events[i].start.to_double());
         group_of[i] = group_of_bar.try_emplace(bar, group_of_bar.size()).first->second;
     }
     BarGroups groups;
@@ -274,6 +282,7 @@ BarGroups group_by_bar(const std::vector<NoteEvent>& note_events, const MetreInd
 void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
                             const AnalysisContext& context, WorkingEventMap& events) {
     const MetreIndex& metre = context.metre();
+    const TimePoints points(note_events);
     const BarGroups groups = group_by_bar(note_events, metre);
     Bindings bindings;
     BarScratch bar;
@@ -283,7 +292,7 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             bar.notes.push_back(&note_events[groups.notes[k]]);
         }
         auto earlier = [](const NoteEvent* a, const NoteEvent* b) {
-            return TimeLess()(a->start, b->start);
+            return a->start_point < b->start_point;
         };
         if (!std::is_sorted(bar.notes.begin(), bar.notes.end(), earlier)) {
             std::stable_sort(bar.notes.begin(), bar.notes.end(), earlier);
@@ -304,8 +313,8 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             if (chords->empty()) {
                 continue;
             }
-            const EventKey foundation = metre.bar_beat(move.current.to_double());
-            bindings.add(foundation, metre.bar_beat(move.next.to_double()));
+            const EventKey foundation = metre.bar_beat(points.time(move.current).to_double());
+            bindings.add(foundation, metre.bar_beat(points.time(move.next).to_double()));
             WorkingEvent& event = events[foundation];
             event.chords.insert(chords->begin(), chords->end());
             event.event_notes |= classes;

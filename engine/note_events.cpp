@@ -2,6 +2,8 @@
 
 #include "engine/error.hpp"
 
+#include <algorithm>
+
 namespace tonvale {
 namespace {
 
@@ -16,6 +18,59 @@ NoteEvent to_note_event(const TimelineElement& element) {
     }
     event.notes = event.pitches.pitch_classes();
     return event;
+}
+
+// An end time with its event, small enough to sort a million of them quickly.
+struct EndStamp {
+    double approx;
+    std::uint32_t event;
+};
+
+// Fills start_point and end_point: one sort of the ends, merged with the starts.
+void rank_time_points(std::vector<NoteEvent>& events) {
+    if (events.size() > UINT32_MAX / 2) {
+        throw Error("too many notes to analyse");
+    }
+    const TimeLess earlier;
+    // Starts come from the reader in ascending order; ends need sorting.
+    std::vector<std::uint32_t> by_start(events.size());
+    for (std::uint32_t i = 0; i < events.size(); ++i) {
+        by_start[i] = i;
+    }
+    auto start_before = [&](std::uint32_t a, std::uint32_t b) {
+        return earlier(events[a].start, events[b].start);
+    };
+    if (!std::is_sorted(by_start.begin(), by_start.end(), start_before)) {
+        std::stable_sort(by_start.begin(), by_start.end(), start_before);
+    }
+    std::vector<EndStamp> by_end(events.size());
+    for (std::uint32_t i = 0; i < events.size(); ++i) {
+        by_end[i] = {events[i].end.to_double(), i};
+    }
+    std::sort(by_end.begin(), by_end.end(), [&](const EndStamp& a, const EndStamp& b) {
+        return TimeLess::less(a.approx, events[a.event].end, b.approx, events[b.event].end);
+    });
+    const Rational* last = nullptr;
+    std::uint32_t points = 0;
+    auto place = [&](const Rational& time) {
+        if (last == nullptr || *last != time) {
+            ++points;
+            last = &time;
+        }
+        return points - 1;
+    };
+    std::size_t s = 0;
+    std::size_t e = 0;
+    while (s < by_start.size() || e < by_end.size()) {
+        if (e == by_end.size() || (s < by_start.size() && !earlier(events[by_end[e].event].end,
+                                                                   events[by_start[s]].start))) {
+            events[by_start[s]].start_point = place(events[by_start[s]].start);
+            ++s;
+        } else {
+            events[by_end[e].event].end_point = place(events[by_end[e].event].end);
+            ++e;
+        }
+    }
 }
 
 } // namespace
@@ -43,6 +98,7 @@ std::vector<NoteEvent> collect_event_mode_notes(const Score& score, double min_d
             events.push_back(to_note_event(element));
         }
     }
+    rank_time_points(events);
     return events;
 }
 

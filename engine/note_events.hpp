@@ -4,6 +4,7 @@
 #include "engine/score.hpp"
 #include "engine/working_events.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace tonvale {
@@ -17,6 +18,10 @@ struct NoteEvent {
     PitchSet pitches;
     int pitch_count = 0;  // every pitch of the element, repeats included
     bool is_note = false; // a note element (one pitch), not a chord
+    // Ranks of start and end among the distinct starts and ends of the whole list, so
+    // that later walks compare and index whole numbers instead of fractions.
+    std::uint32_t start_point = 0;
+    std::uint32_t end_point = 0;
 };
 
 // Throws Error for notes the analyses cannot work with: a pitch outside 0..127, a note
@@ -24,10 +29,11 @@ struct NoteEvent {
 void check_score_for_analysis(const Score& score);
 
 // Every note and chord, in the reader's order, whose duration (compared as a number) is
-// at least `min_duration` quarter notes. Throws Error for a negative `min_duration`.
+// at least `min_duration` quarter notes, with their time points ranked. Throws Error for
+// a negative `min_duration`.
 std::vector<NoteEvent> collect_event_mode_notes(const Score& score, double min_duration);
 
-// Every note and chord, whatever its duration.
+// Every note and chord, whatever its duration (time points not ranked).
 std::vector<NoteEvent> collect_all_note_events(const Score& score);
 
 } // namespace tonvale

@@ -40,4 +40,17 @@ private:
     std::int64_t den_ = 1;
 };
 
+// Exact order of times that compares their floating-point values first: rounding keeps
+// order, so differing values decide at once and only equal ones need the exact test.
+// Equal times (the common tie: one note ends where the next starts) are told apart from
+// near-equal ones without the full comparison.
+struct TimeLess {
+    static bool less(double x, const Rational& a, double y, const Rational& b) {
+        return x < y || (x == y && a != b && a < b);
+    }
+    bool operator()(const Rational& a, const Rational& b) const {
+        return less(a.to_double(), a, b.to_double(), b);
+    }
+};
+
 } // namespace tonvale

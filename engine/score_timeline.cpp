@@ -35,14 +35,14 @@ std::pair<int, int> get_time_signature(double offset, const TimeSignatureList& t
     return result;
 }
 
-namespace {
-
-EventKey key_of(double bar, double beat, int num, int den) {
-    return {static_cast<int>(bar), static_cast<int>(beat),
-            std::to_string(num) + "/" + std::to_string(den)};
+std::pair<int, int> bar_and_beat(double beats, int numerator) {
+    const double bars = std::floor(beats / numerator);
+    return {static_cast<int>(bars + 1), static_cast<int>(std::floor(beats - numerator * bars) + 1)};
 }
 
-} // namespace
+std::string time_signature_text(int numerator, int denominator) {
+    return std::to_string(numerator) + "/" + std::to_string(denominator);
+}
 
 EventKey offset_to_bar_beat(double offset, const TimeSignatureList& time_signatures) {
     double bars_before = 0.0;
@@ -54,11 +54,10 @@ EventKey offset_to_bar_beat(double offset, const TimeSignatureList& time_signatu
             double beats = (offset - start) / beat_length;
             if (beats < 0) {
                 beats = offset / beat_length;
-                return key_of(std::floor(beats / num) + 1,
-                              std::floor(beats - num * std::floor(beats / num)) + 1, num, den);
+                bars_before = 0.0;
             }
-            return key_of(bars_before + std::floor(beats / num) + 1,
-                          std::floor(beats - num * std::floor(beats / num)) + 1, num, den);
+            const auto [bar, beat] = bar_and_beat(beats, num);
+            return {static_cast<int>(bars_before + bar), beat, time_signature_text(num, den)};
         }
         double next = time_signatures[i + 1].offset;
         bars_before += std::floor(((next - start) / beat_length) / num);

@@ -28,6 +28,13 @@ TimeSignatureList build_time_signatures(const Score& score);
 // (numerator, denominator) in force at an offset; of several at one offset the last wins.
 std::pair<int, int> get_time_signature(double offset, const TimeSignatureList& time_signatures);
 
+// Bar and beat, both from 1, of a point `beats` beats after a bar line, `numerator`
+// beats to the bar.
+std::pair<int, int> bar_and_beat(double beats, int numerator);
+
+// "3/4".
+std::string time_signature_text(int numerator, int denominator);
+
 // Bar (from 1, counted from the metre alone), beat (from 1, in units of the
 // denominator) and time-signature text of an offset.
 EventKey offset_to_bar_beat(double offset, const TimeSignatureList& time_signatures);

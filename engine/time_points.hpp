@@ -9,8 +9,9 @@
 namespace tonvale {
 
 // The distinct starts and ends of a list of note events, ascending, with the events
-// that start and that end at each of them (in list order). Built with one sort; every
-// later walk over time is then a pass over these buckets.
+// that start and that end at each of them (in list order). Built from the ranks that
+// collect_event_mode_notes gives the events, without sorting; every later walk over time
+// is then a pass over these buckets.
 class TimePoints {
 public:
     explicit TimePoints(const std::vector<NoteEvent>& events);
@@ -36,19 +37,6 @@ private:
     std::vector<Rational> times_;
     std::vector<std::uint32_t> starts_, start_first_;
     std::vector<std::uint32_t> ends_, end_first_;
-};
-
-// Exact order of times that compares their floating-point values first: rounding keeps
-// order, so differing values decide at once and only equal ones need the exact test.
-// Equal times (the common tie: one note ends where the next starts) are told apart from
-// near-equal ones without the full comparison.
-struct TimeLess {
-    static bool less(double x, const Rational& a, double y, const Rational& b) {
-        return x < y || (x == y && a != b && a < b);
-    }
-    bool operator()(const Rational& a, const Rational& b) const {
-        return less(a.to_double(), a, b.to_double(), b);
-    }
 };
 
 } // namespace tonvale

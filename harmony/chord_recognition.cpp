@@ -126,7 +126,7 @@ bool _is_clean_stack(const std::string& chord_name, PitchClassMask pitch_classes
     if (chord == nullptr) {
         return false;
     }
-    const PitchClassMask expected = transpose_up(chord->mask, *note_to_semitone(parts->root));
+    const PitchClassMask expected = transpose_up(chord->mask, parts->root_pitch_class);
     pitch_classes &= ALL_PITCH_CLASSES;
     if ((pitch_classes & expected) != expected) {
         return false;
@@ -147,7 +147,7 @@ int _count_root_in_pitches(const std::string& chord_name, const std::set<int>& p
     if (!parts) {
         return 0;
     }
-    const int root = *note_to_semitone(parts->root);
+    const int root = parts->root_pitch_class;
     int count = 0;
     for (int pitch : pitches) {
         count += pitch_class_of(pitch) == root ? 1 : 0;

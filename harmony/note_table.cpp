@@ -89,15 +89,29 @@ std::string beautify_chord(std::string_view text) {
 }
 
 std::optional<ChordNameParts> split_chord_name(std::string_view chord_name) {
-    // Two-character names first so that "Bb7" is B-flat and not B with quality "b7".
-    for (std::size_t length : {std::size_t{2}, std::size_t{1}}) {
-        for (const auto& [note, pc] : NOTE_TO_SEMITONE) {
-            if (note.size() == length && chord_name.substr(0, length) == note) {
-                return ChordNameParts{std::string(note), std::string(chord_name.substr(length))};
-            }
+    // The note table's names are a letter with an optional "#" or "b"; two-character
+    // names come first so that "Bb7" is B-flat and not B with quality "b7".
+    static constexpr int LETTER_PITCH_CLASS[] = {9, 11, 0, 2, 4, 5, 7}; // A to G
+    if (chord_name.empty() || chord_name[0] < 'A' || chord_name[0] > 'G') {
+        return std::nullopt;
+    }
+    std::size_t length = 1;
+    int pitch_class = LETTER_PITCH_CLASS[chord_name[0] - 'A'];
+    // The table has no E#, B#, Cb or Fb.
+    const std::string_view letters_with_sharp = "CDFGA";
+    const std::string_view letters_with_flat = "DEGAB";
+    if (chord_name.size() >= 2) {
+        const char letter = chord_name[0];
+        if (chord_name[1] == '#' && letters_with_sharp.find(letter) != std::string_view::npos) {
+            length = 2;
+            pitch_class = (pitch_class + 1) % 12;
+        } else if (chord_name[1] == 'b' &&
+                   letters_with_flat.find(letter) != std::string_view::npos) {
+            length = 2;
+            pitch_class = (pitch_class + 11) % 12;
         }
     }
-    return std::nullopt;
+    return ChordNameParts{chord_name.substr(0, length), chord_name.substr(length), pitch_class};
 }
 
 } // namespace tonvale

@@ -32,10 +32,12 @@ std::string enharmonic_equivalent(std::string_view root);
 std::string beautify_chord(std::string_view text);
 
 // A chord name split into its root (a note-table name, two-character names
-// tried first) and its quality (the rest). nullopt when no root begins the name.
+// tried first) and its quality (the rest), both views into the name, and the root's
+// pitch class. nullopt when no root begins the name.
 struct ChordNameParts {
-    std::string root;
-    std::string quality;
+    std::string_view root;
+    std::string_view quality;
+    int root_pitch_class = 0;
 };
 std::optional<ChordNameParts> split_chord_name(std::string_view chord_name);
 

@@ -26,7 +26,7 @@ void check_final_events(const AnalysisResult& result, const std::string& where) 
         for (const auto& chord : record.chords) {
             auto parts = split_chord_name(chord);
             ASSERT_TRUE(parts.has_value()) << at << " " << chord;
-            ASSERT_TRUE(roots.insert(parts->root).second) << at << " two chords on " << parts->root;
+            ASSERT_TRUE(roots.insert(std::string(parts->root)).second) << at << " two chords on " << parts->root;
             ASSERT_TRUE(record.chord_info.count(chord)) << at << " " << chord;
             EXPECT_GE(record.chord_info.at(chord).root_count, 0) << at;
         }
