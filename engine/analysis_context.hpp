@@ -3,6 +3,7 @@
 #include "engine/analysis_options.hpp"
 #include "engine/metre_index.hpp"
 #include "engine/score.hpp"
+#include "engine/working_events.hpp"
 #include "harmony/chord_recognition.hpp"
 
 #include <cstdint>
@@ -23,9 +24,9 @@ public:
     const MetreIndex& metre() const { return metre_; }
     const std::vector<std::string>& priority_list() const { return priority_list_; }
 
-    // detect_chords with the run's triad switch and priority list. Real music repeats its
-    // sonorities, so each answer is computed once per run and kept.
-    const std::vector<std::string>& detect_chords(PitchClassMask pitch_classes,
+    // detect_chords with the run's triad switch and priority list, as a set of names.
+    // Real music repeats its sonorities, so each answer is computed once per run and kept.
+    const NameSet& detect_chords(PitchClassMask pitch_classes,
                                                   PitchClassMask context_pitch_classes = 0) const;
 
 private:
@@ -35,9 +36,9 @@ private:
     ResolvedPriorityList resolved_;
     // Answers by pitch-class set when no context pitch class lies outside the set (the
     // context then changes nothing), and by set and outside context otherwise.
-    mutable std::vector<std::vector<std::string>> recognised_alone_;
+    mutable std::vector<NameSet> recognised_alone_;
     mutable std::vector<bool> known_alone_;
-    mutable std::unordered_map<std::uint32_t, std::vector<std::string>> recognised_;
+    mutable std::unordered_map<std::uint32_t, NameSet> recognised_;
 };
 
 } // namespace tonvale

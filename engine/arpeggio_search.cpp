@@ -104,7 +104,7 @@ bool harmonically_stable(const MelodicNote* window, int size, RecordsAtKeys& rec
 
 // The window must resemble the block event at its key, or one of its roots must sound
 // in it. An empty block pitch-class set counts as no block event.
-bool fits_block(PitchClassMask window, const std::vector<std::string>& chords,
+bool fits_block(PitchClassMask window, const NameSet& chords,
                 const WorkingEvent* block, double threshold) {
     if (block == nullptr || block->event_notes == 0) {
         return true;
@@ -140,13 +140,13 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
             if (!rising || count(classes) < 3) {
                 continue;
             }
-            const std::vector<std::string>& chords = context.detect_chords(classes);
+            const NameSet& chords = context.detect_chords(classes);
             if (chords.empty() || !harmonically_stable(window, size, records) ||
                 !fits_block(classes, chords, records.at(window[0].key), threshold)) {
                 continue;
             }
             WorkingEvent& event = records.make(window[0].key);
-            event.chords.insert(chords.begin(), chords.end());
+            event.chords.insert(chords);
             event.event_notes = classes;
             event.event_pitches = pitches;
             event.basses.insert(semitone_to_note(pitches.lowest() % 12));

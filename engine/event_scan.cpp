@@ -71,7 +71,7 @@ private:
     double last_lift_ = 0.0;
 };
 
-void record(WorkingEventMap& events, EventKey key, const std::vector<std::string>& chords,
+void record(WorkingEventMap& events, EventKey key, const NameSet& chords,
             PitchClassMask test_notes, const PitchSet& test_pitches) {
     // test_pitches holds a pitch of every pitch class of test_notes, so it is not empty.
     std::string bass = semitone_to_note(test_pitches.lowest() % 12);
@@ -88,7 +88,7 @@ void record(WorkingEventMap& events, EventKey key, const std::vector<std::string
     }
     WorkingEvent& event = hint->second;
     if (!chords.empty()) {
-        event.chords.insert(chords.begin(), chords.end());
+        event.chords.insert(chords);
         event.basses.insert(std::move(bass));
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;

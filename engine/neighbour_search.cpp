@@ -233,8 +233,8 @@ public:
                     continue;
                 }
                 WorkingEvent& into = target->second;
-                into.chords.insert(source->second.chords.begin(), source->second.chords.end());
-                into.basses.insert(source->second.basses.begin(), source->second.basses.end());
+                into.chords.insert(source->second.chords);
+                into.basses.insert(source->second.basses);
                 into.event_notes |= source->second.event_notes;
                 into.event_pitches |= source->second.event_pitches;
                 events.erase(source);
@@ -257,9 +257,16 @@ struct BarGroups {
 BarGroups group_by_bar(const std::vector<NoteEvent>& note_events, const MetreIndex& metre) {
     std::vector<std::uint32_t> group_of(note_events.size());
     std::unordered_map<int, std::uint32_t> group_of_bar;
+    int last_bar = 0;
+    std::uint32_t last_group = 0;
     for (std::size_t i = 0; i < note_events.size(); ++i) {
+        // Notes come by start, so a bar's notes mostly follow one another.
         const int bar = metre.bar_of(note_events[i].start.to_double());
-        group_of[i] = group_of_bar.try_emplace(bar, group_of_bar.size()).first->second;
+        if (i == 0 || bar != last_bar) {
+            last_bar = bar;
+            last_group = group_of_bar.try_emplace(bar, group_of_bar.size()).first->second;
+        }
+        group_of[i] = last_group;
     }
     BarGroups groups;
     groups.first.assign(group_of_bar.size() + 1, 0);
@@ -304,7 +311,7 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             if (count(enhanced) < 4) {
                 continue;
             }
-            const std::vector<std::string>* chords = &context.detect_chords(enhanced);
+            const NameSet* chords = &context.detect_chords(enhanced);
             PitchClassMask classes = enhanced;
             if (chords->empty()) {
                 chords = &context.detect_chords(move.test);
@@ -316,7 +323,7 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             const EventKey foundation = metre.bar_beat(points.time(move.current).to_double());
             bindings.add(foundation, metre.bar_beat(points.time(move.next).to_double()));
             WorkingEvent& event = events[foundation];
-            event.chords.insert(chords->begin(), chords->end());
+            event.chords.insert(*chords);
             event.event_notes |= classes;
         }
     }

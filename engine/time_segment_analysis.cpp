@@ -74,8 +74,7 @@ WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisCo
             continue;
         }
         const PitchClassMask classes = active.pitch_classes();
-        const std::vector<std::string> chords = context.detect_chords(classes);
-        events[segments[i].key] = WorkingEvent{{chords.begin(), chords.end()},
+        events[segments[i].key] = WorkingEvent{context.detect_chords(classes),
                                                {semitone_to_note(active.lowest() % 12)},
                                                classes,
                                                active};

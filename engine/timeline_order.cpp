@@ -1,7 +1,6 @@
 #include "engine/timeline_order.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tonvale {
 
@@ -16,27 +15,46 @@ std::vector<TimelineElement> merge_by_offset(std::vector<std::vector<TimelineEle
     if (sequences.empty()) {
         return {};
     }
-    // Neighbours merge pairwise, level by level: n log(parts) moves, and std::merge
-    // takes from the earlier sequence on ties, which keeps the order stable.
-    while (sequences.size() > 1) {
-        std::vector<std::vector<TimelineElement>> merged;
-        merged.reserve((sequences.size() + 1) / 2);
-        for (std::size_t i = 0; i + 1 < sequences.size(); i += 2) {
-            std::vector<TimelineElement>& a = sequences[i];
-            std::vector<TimelineElement>& b = sequences[i + 1];
-            std::vector<TimelineElement> both;
-            both.reserve(a.size() + b.size());
-            std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
-                       std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
-                       std::back_inserter(both), starts_before);
-            merged.push_back(std::move(both));
-        }
-        if (sequences.size() % 2 == 1) {
-            merged.push_back(std::move(sequences.back()));
-        }
-        sequences = std::move(merged);
+    if (sequences.size() == 1) {
+        return std::move(sequences.front());
     }
-    return std::move(sequences.front());
+    // A heap of the sequences' next elements: each element moves once, straight into
+    // place, and ties go to the earlier sequence, which keeps the order stable.
+    struct Head {
+        std::size_t sequence;
+        std::size_t next;
+    };
+    auto after = [&](const Head& a, const Head& b) {
+        const TimelineElement& x = sequences[a.sequence][a.next];
+        const TimelineElement& y = sequences[b.sequence][b.next];
+        if (starts_before(y, x)) {
+            return true;
+        }
+        return !starts_before(x, y) && a.sequence > b.sequence;
+    };
+    std::vector<Head> heap;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        total += sequences[i].size();
+        if (!sequences[i].empty()) {
+            heap.push_back({i, 0});
+        }
+    }
+    std::make_heap(heap.begin(), heap.end(), after);
+    std::vector<TimelineElement> merged;
+    merged.reserve(total);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), after);
+        Head& head = heap.back();
+        std::vector<TimelineElement>& sequence = sequences[head.sequence];
+        merged.push_back(std::move(sequence[head.next]));
+        if (++head.next < sequence.size()) {
+            std::push_heap(heap.begin(), heap.end(), after);
+        } else {
+            heap.pop_back();
+        }
+    }
+    return merged;
 }
 
 } // namespace tonvale

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,7 +87,19 @@ public:
             }
         }
     }
-    void insert(const NameSet& other) { insert(other.begin(), other.end()); }
+    // Both sorted: one merge instead of a search per name.
+    void insert(const NameSet& other) {
+        if (names_.empty()) {
+            names_ = other.names_;
+            return;
+        }
+        std::vector<std::string> merged;
+        merged.reserve(names_.size() + other.names_.size());
+        std::set_union(std::make_move_iterator(names_.begin()),
+                       std::make_move_iterator(names_.end()), other.names_.begin(),
+                       other.names_.end(), std::back_inserter(merged));
+        names_ = std::move(merged);
+    }
 
     bool empty() const { return names_.empty(); }
     std::size_t size() const { return names_.size(); }
