@@ -1,13 +1,18 @@
-// Speed of the two analyses on synthetic timelines of 10^4, 10^5 and 10^6 elements:
+// Speed of the whole pipeline (read the timeline JSON, analyse, list the results, write
+// the entropy review) on synthetic timelines of 10^4, 10^5 and 10^6 elements:
 // four voices (a bass in halves and wholes, two inner voices in quarters and halves,
 // often as two-note chords, and a melody in eighths, sixteenths and triplets with
 // passing notes) over a progression of triads and sevenths, with a change between 4/4
 // and 3/4 every 32 bars (one time signature per voice, as a reader delivers them).
-// Times are the processor time of this process, best of a few runs; the last lines give
-// how much longer 10^6 elements take than 10^5 (linear growth would be 10).
+// Each analysis mode runs the whole pipeline. Times are the processor time of this
+// process, best of a few runs; the last lines give how much longer 10^6 elements take
+// than 10^5 (linear growth would be 10).
 
 #include "bench_support.hpp"
 #include "engine/analysis.hpp"
+#include "engine/timeline_json.hpp"
+#include "results/results_listing.hpp"
+#include "scoring/review_text.hpp"
 
 #include <malloc.h>
 
@@ -124,6 +129,16 @@ private:
 
 constexpr int ROUNDS = 5;
 
+// The pipeline from the timeline's JSON text to the listing and the review; returns the
+// number of events.
+std::size_t run_pipeline(const std::string& timeline, const AnalysisOptions& options) {
+    const Score score = parse_timeline_json(timeline);
+    const EventMap events = analyze_score(score, options).events;
+    list_results(events, options.remove_repeats, true);
+    stage1_review_text(events, std::nullopt, std::nullopt);
+    return events.size();
+}
+
 } // namespace
 
 int main() {
@@ -139,13 +154,15 @@ int main() {
         {"time segments", time_segments}};
 
     std::vector<Score> scores;
+    std::vector<std::string> timelines;
     for (std::size_t size : {std::size_t{10'000}, std::size_t{100'000}, std::size_t{1'000'000}}) {
         scores.push_back(SyntheticScore(size).build());
+        timelines.push_back(write_timeline_json(scores.back()));
     }
     // One untimed run of the largest score first, so that every timed run finds the
     // memory it needs already mapped: first-touch page faults (very dear on this kind of
     // virtual machine) would otherwise be charged to whichever run grows the heap.
-    analyze_score(scores.back(), modes[0].second);
+    run_pipeline(timelines.back(), modes[0].second);
 
     // Rounds run every size and mode in turn and each keeps its best time, so that load
     // from other processes on the shared machine hits all sizes alike.
@@ -155,8 +172,7 @@ int main() {
         for (std::size_t s = 0; s < scores.size(); ++s) {
             for (std::size_t m = 0; m < modes.size(); ++m) {
                 const double t = seconds([&] {
-                    const std::size_t found =
-                        analyze_score(scores[s], modes[m].second).events.size();
+                    const std::size_t found = run_pipeline(timelines[s], modes[m].second);
                     events[s] = m == 0 ? found : events[s];
                 });
                 best[s][m] = std::min(best[s][m], t);
