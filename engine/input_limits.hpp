@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bounds on what the score and timeline readers accept. Each is far above any real
-// score (the largest known scores are a ~4 MB .musicxml file and a .mxl whose root
-// document is ~27 MB with ~80 000 notes) and keeps hostile input from exhausting memory
-// or turning the later analyses into endless loops.
-//
-// XML nesting depth needs no bound: pugixml parses without recursion and the reader
-// only looks a fixed number of levels deep, so deeply nested input costs no stack.
+// Bounds on what the readers of scores, timelines, analysis files and presets accept.
+// Each is far above any real file (the largest known scores are a ~4 MB .musicxml file
+// and a .mxl whose root document is ~27 MB with ~80 000 notes, ~1.5 million elements and
+// a nesting depth of 8) and keeps hostile input from exhausting memory or turning the
+// later analyses into endless loops.
 namespace tonvale::input_limits {
 
 // Size of a score or timeline file on disk (.xml, .musicxml, .mxl, .json).
@@ -25,7 +23,15 @@ inline constexpr std::size_t MAX_MXL_CONTAINER_BYTES = 1u << 20;
 // Members of one .mxl archive.
 inline constexpr std::int64_t MAX_MXL_MEMBERS = 10000;
 
-// Notes and chords of one score.
+// Elements of a score's XML document, counted before it is parsed: the parsed tree
+// takes some 64 bytes an element.
+inline constexpr std::size_t MAX_XML_ELEMENTS = 20'000'000;
+
+// How deep a score's XML nests its elements. Nothing reads the tree recursively, so
+// this is a sanity bound on what a score can look like, not a guard of the stack.
+inline constexpr std::size_t MAX_XML_DEPTH = 1000;
+
+// Notes and chords of one score (also of a timeline JSON).
 inline constexpr std::size_t MAX_TIMELINE_ELEMENTS = 20'000'000;
 
 // Time signatures of one score.
@@ -39,5 +45,16 @@ inline constexpr std::int64_t MAX_SCORE_QUARTERS = 1'000'000;
 // length (4 / denominator quarters), so it bounds how finely the segment loops cut.
 inline constexpr int MAX_TIME_SIGNATURE_NUMERATOR = 10000;
 inline constexpr int MAX_TIME_SIGNATURE_DENOMINATOR = 1024;
+
+// Longest line of an analysis text file, in bytes; real lines are well under a hundred.
+inline constexpr std::size_t MAX_ANALYSIS_LINE_BYTES = std::size_t{1} << 20;
+// Largest analysis text file, in bytes.
+inline constexpr std::uintmax_t MAX_ANALYSIS_FILE_BYTES = std::uintmax_t{256} << 20;
+// Largest magnitude of a bar or beat number in an analysis file; keeps differences of
+// bars or beats within int.
+inline constexpr int MAX_ANALYSIS_NUMBER = 1'000'000'000;
+
+// Largest preset file, in bytes (real ones have about two kilobytes).
+inline constexpr std::uintmax_t MAX_PRESET_BYTES = std::uintmax_t{1} << 20;
 
 } // namespace tonvale::input_limits

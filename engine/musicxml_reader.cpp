@@ -7,6 +7,7 @@
 #include "engine/mxl_archive.hpp"
 #include "engine/timeline_order.hpp"
 #include "engine/xml_name.hpp"
+#include "engine/xml_shape.hpp"
 #include "engine/xml_source_location.hpp"
 
 #include <pugixml.hpp>
@@ -69,7 +70,16 @@ template <std::size_t N> bool name_is_node(pugi::xml_node node, const char (&nam
     return name_is(node.name(), name);
 }
 
+constexpr XmlShapeLimits SCORE_SHAPE = {input_limits::MAX_XML_ELEMENTS,
+                                        input_limits::MAX_XML_DEPTH};
+
 Score parse_musicxml(std::string& text) {
+    // Checked on the bytes before parsing where the encoding allows, so that an absurd
+    // document never gets as far as a tree in memory.
+    const bool checked_as_text = is_ascii_compatible_xml(text);
+    if (checked_as_text) {
+        check_xml_text_shape(text, SCORE_SHAPE);
+    }
     pugi::xml_document document;
     // In place: the text is not copied. Default flags (no entity expansion, no DTD) plus
     // embedded text: an element's text is stored in the element itself instead of a
@@ -85,6 +95,9 @@ Score parse_musicxml(std::string& text) {
                     ")");
     }
     pugi::xml_node root = document.document_element();
+    if (!checked_as_text) {
+        check_xml_tree_shape(root, SCORE_SHAPE);
+    }
     PartCollection parts(location);
     if (name_is_node(root, "score-partwise")) {
         for (pugi::xml_node part = root.first_child(); part; part = part.next_sibling()) {

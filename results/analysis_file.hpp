@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/event_map.hpp"
+#include "engine/input_limits.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +17,10 @@ namespace tonvale {
 // basses are the bass names in stored order joined by "+"; then an empty line and the
 // legend line. UTF-8 without byte-order mark, "\n" line ends.
 
-// Longest line the reader accepts, in bytes; real lines are well under a hundred bytes.
-inline constexpr std::size_t MAX_ANALYSIS_LINE_BYTES = std::size_t{1} << 20;
-// Largest analysis file the reader accepts, in bytes.
-inline constexpr std::uintmax_t MAX_ANALYSIS_FILE_BYTES = std::uintmax_t{256} << 20;
-// Largest magnitude of a bar or beat number the reader accepts; keeps differences of
-// bars or beats within int.
-inline constexpr int MAX_ANALYSIS_NUMBER = 1'000'000'000;
+// The reader's limits on lines, file size and numbers.
+using input_limits::MAX_ANALYSIS_FILE_BYTES;
+using input_limits::MAX_ANALYSIS_LINE_BYTES;
+using input_limits::MAX_ANALYSIS_NUMBER;
 
 // The whole file text for an event map (also for an empty one: just the legend part).
 std::string analysis_file_text(const EventMap& events);

@@ -1,6 +1,7 @@
 #include "strength_dialog/preset_file.hpp"
 
 #include "engine/error.hpp"
+#include "engine/input_limits.hpp"
 #include "scoring/number_text.hpp"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::uintmax_t MAX_PRESET_BYTES = 1 << 20;
+using input_limits::MAX_PRESET_BYTES;
 
 // Parser messages may quote raw bytes of the file; keep the text printable.
 std::string printable(std::string_view text) {

@@ -323,18 +323,6 @@ TEST(MusicXmlReader, TimewiseScoreReadsLikeItsPartwiseTwin) {
     EXPECT_EQ(render_times(score), "0 2/4\n");
 }
 
-TEST(MusicXmlReader, DeepNestingCostsNoStack) {
-    std::string deep;
-    for (int i = 0; i < 200000; ++i) {
-        deep += "<x>";
-    }
-    for (int i = 0; i < 200000; ++i) {
-        deep += "</x>";
-    }
-    EXPECT_EQ(render(read_text(partwise(part(measure(divisions("1") + deep + note("C4", "1")))))),
-              "0 1 60\n");
-}
-
 struct BadInput {
     const char* what;
     std::string xml;
