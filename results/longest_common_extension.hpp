@@ -8,7 +8,7 @@
 namespace tonvale {
 
 // Answers "how far do the suffixes starting at i and j agree?" in constant time over a
-// fixed sequence of symbols, after O(n log^2 n) preparation (suffix array, LCP array and
+// fixed sequence of symbols, after O(n log n) preparation (suffix array, LCP array and
 // a sparse table of range minima). Suffixes are ordered lexicographically with a proper
 // prefix before the longer suffix.
 class LongestCommonExtension {
@@ -25,9 +25,9 @@ public:
 
 private:
     std::vector<std::size_t> rank_;
-    // levels_[k][r] = minimum of the LCP values of ranks r .. r + 2^k - 1, where the LCP
-    // value of rank r is the common prefix of the suffixes at ranks r - 1 and r.
-    std::vector<std::vector<std::uint32_t>> levels_;
+    // table_[k * size() + r] = minimum of the LCP values of ranks r .. r + 2^k - 1, where
+    // the LCP value of rank r is the common prefix of the suffixes at ranks r - 1 and r.
+    std::vector<std::uint32_t> table_;
 };
 
 } // namespace tonvale

@@ -11,7 +11,7 @@ namespace tonvale {
 // (length L with the L symbols from i equal to the L symbols from i + L) is kept once and
 // all its further immediate repetitions are dropped; the walk goes on after the last one.
 // Where no pattern repeats, the symbol is kept and the walk moves on by one.
-// Returns the kept positions in ascending order. Runs in O(n log^2 n).
+// Returns the kept positions in ascending order. Runs in O(n log n).
 std::vector<std::size_t> positions_after_repeat_removal(std::span<const int> signatures);
 
 // For every position i, the shortest L >= 1 whose L symbols from i are immediately

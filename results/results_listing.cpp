@@ -1,12 +1,11 @@
 #include "results/results_listing.hpp"
 
 #include "harmony/note_table.hpp"
-#include "results/marked_names.hpp"
 #include "results/repeat_removal.hpp"
 
 #include <algorithm>
-#include <map>
-#include <optional>
+#include <charconv>
+#include <functional>
 #include <string_view>
 
 namespace tonvale {
@@ -16,6 +15,8 @@ namespace {
 constexpr std::string_view FLAT = "\u266d";  // ♭
 constexpr std::string_view SHARP = "\u266f"; // ♯
 
+using Entry = EventMap::value_type;
+
 bool is_note_letter(char c) {
     return c >= 'A' && c <= 'G';
 }
@@ -23,54 +24,140 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Every note letter A-G followed by `mark` keeps its letter and gets `symbol` for the mark.
-std::string mark_after_note_letter(std::string_view text, char mark, std::string_view symbol) {
-    std::string result;
-    result.reserve(text.size());
+// Appends `text` typeset. A note letter takes the "b" or "#" after it, and of the other
+// "b"s only those before a digit change, so each byte's fate depends on its two
+// neighbours alone. The pieces of a line meet at blanks, brackets, commas and "+", so
+// typesetting them one by one gives the same text as typesetting the whole line.
+void append_typeset(std::string& out, std::string_view text) {
+    std::size_t done = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        result += text[k];
-        if (is_note_letter(text[k]) && k + 1 < text.size() && text[k + 1] == mark) {
-            result += symbol;
-            ++k;
+        const char c = text[k];
+        if (c != 'b' && c != '#') {
+            continue;
         }
+        const bool after_letter = k > 0 && is_note_letter(text[k - 1]);
+        const bool flat_before_digit = c == 'b' && k + 1 < text.size() && is_digit(text[k + 1]);
+        if (after_letter || flat_before_digit) {
+            out.append(text.substr(done, k - done));
+            out.append(c == 'b' ? FLAT : SHARP);
+            done = k + 1;
+        }
+    }
+    out.append(text.substr(done));
+}
+
+void append_number(std::string& out, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// A length in a signature key: one byte below 255, else a marker and four bytes, so no
+// key is a prefix of another.
+void append_length(std::string& key, std::size_t length) {
+    if (length < 255) {
+        key += static_cast<char>(length);
+        return;
+    }
+    key += static_cast<char>(255);
+    for (int shift = 0; shift < 32; shift += 8) {
+        key += static_cast<char>((length >> shift) & 0xff);
+    }
+}
+
+// Numbers equal for events with the same chord names and the same bass names (as sorted
+// lists); marks and keys play no part. Each event's names are written into one key text,
+// and the distinct keys are kept end to end in one buffer behind an open-addressing table.
+std::vector<int> signature_numbers(const std::vector<const Entry*>& events) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * events.size()) {
+        capacity *= 2;
+    }
+    std::vector<int> slots(capacity, -1);
+    std::string keys;
+    std::vector<std::size_t> key_starts = {0};
+    std::vector<int> result;
+    result.reserve(events.size());
+    std::string key;
+    std::vector<std::string_view> basses;
+    for (const Entry* entry : events) {
+        const EventRecord& record = entry->second;
+        key.clear();
+        append_length(key, record.chords.size());
+        for (const std::string& chord : record.chords) {
+            append_length(key, chord.size());
+            key += chord;
+        }
+        basses.assign(record.basses.begin(), record.basses.end());
+        std::sort(basses.begin(), basses.end());
+        for (std::string_view bass : basses) {
+            append_length(key, bass.size());
+            key += bass;
+        }
+        const std::string_view known(keys);
+        std::size_t slot = std::hash<std::string>{}(key) & (capacity - 1);
+        while (slots[slot] >= 0) {
+            const auto number = static_cast<std::size_t>(slots[slot]);
+            if (known.substr(key_starts[number], key_starts[number + 1] - key_starts[number]) ==
+                key) {
+                break;
+            }
+            slot = (slot + 1) & (capacity - 1);
+        }
+        if (slots[slot] < 0) {
+            slots[slot] = static_cast<int>(key_starts.size() - 1);
+            keys += key;
+            key_starts.push_back(keys.size());
+        }
+        result.push_back(slots[slot]);
     }
     return result;
 }
 
-// Numbers equal for events with the same chord names and the same bass names (as sorted
-// lists); marks and keys play no part.
-std::vector<int>
-signature_numbers(const std::vector<std::pair<EventKey, const EventRecord*>>& events) {
-    std::map<std::pair<std::vector<std::string>, std::vector<std::string>>, int> numbers;
-    std::vector<int> result;
-    result.reserve(events.size());
-    for (const auto& [key, record] : events) {
-        std::vector<std::string> basses = record->basses;
-        std::sort(basses.begin(), basses.end());
-        std::vector<std::string> chords(record->chords.begin(), record->chords.end());
-        const int next_number = static_cast<int>(numbers.size());
-        result.push_back(
-            numbers.try_emplace({std::move(chords), std::move(basses)}, next_number).first->second);
+// Appends the record's drives typeset, each followed by its marks, joined by ", ".
+void append_drives(std::string& out, const EventRecord& record) {
+    // Names and chord_info keys sort alike, so one walk finds every name's marks.
+    auto info = record.chord_info.begin();
+    bool first = true;
+    for (const std::string& chord : record.chords) {
+        while (info != record.chord_info.end() && info->first < chord) {
+            ++info;
+        }
+        const ChordInfo marks =
+            info != record.chord_info.end() && info->first == chord ? info->second : ChordInfo{};
+        if (!first) {
+            out += ", ";
+        }
+        first = false;
+        append_typeset(out, chord);
+        if (marks.clean_stack) {
+            out += CLEAN_STACK_SYMBOL;
+        }
+        if (marks.root_count == 2) {
+            out += ROOT2_SYMBOL;
+        } else if (marks.root_count >= 3) {
+            out += ROOT3_SYMBOL;
+        }
     }
-    return result;
+}
+
+void join_basses(std::string& out, const EventRecord& record) {
+    out.clear();
+    for (std::size_t k = 0; k < record.basses.size(); ++k) {
+        if (k > 0) {
+            out += '+';
+        }
+        out += record.basses[k];
+    }
 }
 
 } // namespace
 
 std::string typeset_accidentals(std::string_view text) {
-    // Three passes in this order, each replacing non-overlapping matches left to right.
-    const std::string letter_flats = mark_after_note_letter(text, 'b', FLAT);
-    std::string digit_flats;
-    digit_flats.reserve(letter_flats.size());
-    for (std::size_t k = 0; k < letter_flats.size(); ++k) {
-        const bool before_digit = k + 1 < letter_flats.size() && is_digit(letter_flats[k + 1]);
-        if (letter_flats[k] == 'b' && before_digit) {
-            digit_flats += FLAT;
-        } else {
-            digit_flats += letter_flats[k];
-        }
-    }
-    return mark_after_note_letter(digit_flats, '#', SHARP);
+    std::string result;
+    result.reserve(text.size() + text.size() / 2);
+    append_typeset(result, text);
+    return result;
 }
 
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
@@ -79,49 +166,66 @@ ResultsListing list_results(const EventMap& events, bool remove_repeats,
     if (events.empty()) {
         return listing;
     }
-    std::vector<std::pair<EventKey, const EventRecord*>> sequence;
+    std::vector<const Entry*> sequence;
     sequence.reserve(events.size());
-    for (const auto& [key, record] : events) {
-        sequence.emplace_back(key, &record);
+    for (const Entry& entry : events) {
+        sequence.push_back(&entry);
     }
     if (remove_repeats) {
-        std::vector<std::pair<EventKey, const EventRecord*>> kept;
-        for (std::size_t position : positions_after_repeat_removal(signature_numbers(sequence))) {
-            kept.push_back(sequence[position]);
+        const std::vector<std::size_t> kept =
+            positions_after_repeat_removal(signature_numbers(sequence));
+        // Kept positions ascend, so the sequence can be thinned in place.
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            sequence[k] = sequence[kept[k]];
         }
-        sequence = std::move(kept);
+        sequence.resize(kept.size());
     }
 
-    std::string text;
+    std::size_t drives = 0;
+    for (const Entry* entry : sequence) {
+        drives += entry->second.chords.size();
+    }
+    std::string& text = listing.text;
+    text.reserve(sequence.size() * 48 + drives * 16 + 128);
+    listing.processed_events.reserve(sequence.size());
     bool previous_non_drive = false;
-    std::optional<std::string> previous_bass_text;
-    for (const auto& [key, record] : sequence) {
-        std::vector<std::string> labels;
-        for (const std::string& chord : record->chords) {
-            labels.push_back(marked_chord_name(*record, chord));
-        }
-        const std::string bass_text = joined_texts(record->basses, "+");
-        const bool non_drive = labels.empty();
-        if (non_drive && previous_non_drive && previous_bass_text == bass_text) {
+    std::string previous_basses;
+    std::string basses;
+    for (const Entry* entry : sequence) {
+        const auto& [key, record] = *entry;
+        const bool non_drive = record.chords.empty();
+        join_basses(basses, record);
+        if (non_drive && previous_non_drive && previous_basses == basses) {
             continue;
         }
         if (non_drive && !include_non_drive_events) {
             continue;
         }
-        listing.processed_events.emplace_back(key, *record);
-        text += "Bar " + std::to_string(key.bar) + ", Beat " + std::to_string(key.beat) + " (" +
-                key.time_signature + "): ";
+        listing.processed_events.emplace_back(key, record);
+        text += "Bar ";
+        append_number(text, key.bar);
+        text += ", Beat ";
+        append_number(text, key.beat);
+        text += " (";
+        append_typeset(text, key.time_signature);
+        text += "): ";
         if (!non_drive) {
-            text += joined_texts(labels, ", ") + " ";
+            append_drives(text, record);
+            text += ' ';
         }
-        text += "(bass = " + bass_text + ")\n";
+        text += "(bass = ";
+        append_typeset(text, basses);
+        text += ")\n";
         previous_non_drive = non_drive;
-        previous_bass_text = bass_text;
+        previous_basses.swap(basses);
     }
     text += "\nLegend:\n";
-    text += std::string(CLEAN_STACK_SYMBOL) + " = Clean stack   " + std::string(ROOT2_SYMBOL) +
-            " = Root doubled   " + std::string(ROOT3_SYMBOL) + " = Root tripled or more\n";
-    listing.text = typeset_accidentals(text);
+    text += CLEAN_STACK_SYMBOL;
+    text += " = Clean stack   ";
+    text += ROOT2_SYMBOL;
+    text += " = Root doubled   ";
+    text += ROOT3_SYMBOL;
+    text += " = Root tripled or more\n";
     return listing;
 }
 

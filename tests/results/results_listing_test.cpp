@@ -136,6 +136,24 @@ TEST(ResultsListing, LoadedRecordsWithAnEmptyBassNameAndEmptyChordEntry) {
     EXPECT_EQ(list_results(events, true, true).text, "Bar 1, Beat 1 (4/4): (bass = )\n" + LEGEND);
 }
 
+TEST(ResultsListing, NonDriveRunsCompareTheBassesAsWritten) {
+    // A loaded file may hold a bass name with "+" in it: "C+E" reads like C and E.
+    EventMap events;
+    events[{1, 1, "4/4"}] = make_record({}, {"C+E"});
+    events[{1, 2, "4/4"}] = make_record({}, {"C", "E"});
+    events[{1, 3, "4/4"}] = make_record({}, {"C", "E", ""});
+    const ResultsListing listing = list_results(events, false, true);
+    EXPECT_EQ(listing.text,
+              "Bar 1, Beat 1 (4/4): (bass = C+E)\nBar 1, Beat 3 (4/4): (bass = C+E+)\n" + LEGEND);
+}
+
+TEST(ResultsListing, TypesetsEveryPartOfALine) {
+    EventMap events;
+    events[{1, 1, "Ab9/b4"}] = make_record({{"Cb", true, 3}, {"b7#9"}}, {"Gb", "E#", "b5"});
+    EXPECT_EQ(list_results(events, true, true).text,
+              "Bar 1, Beat 1 (A♭9/♭4): C♭✅³, ♭7#9 (bass = G♭+E♯+♭5)\n" + LEGEND);
+}
+
 TEST(TypesetAccidentals, ReplacesOnlyNoteLetterAccidentalsAndFlatsBeforeDigits) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A#7#5", "A♯7#5"}, {"Bb7b5", "B♭7♭5"}, {"7b5", "7♭5"},       {"Bbb", "B♭b"},
