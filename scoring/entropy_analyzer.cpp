@@ -1,11 +1,12 @@
 #include "scoring/entropy_analyzer.hpp"
 
 #include "engine/error.hpp"
+#include "scoring/drive_catalogue.hpp"
 #include "scoring/number_text.hpp"
+#include "scoring/review_cells.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 
 namespace tonvale {
@@ -13,10 +14,9 @@ namespace {
 
 constexpr std::string_view ARROW = " \u2192 +";
 
-constexpr std::array<std::string_view, 12> SHARP_NOTES = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                          "F#", "G",  "G#", "A",  "A#", "B"};
-
-constexpr std::array<int, 10> COLUMN_WIDTHS = {35, 6, 4, 4, 4, 4, 4, 4, 4, 6};
+constexpr std::size_t FACTOR = FACTOR_COLUMN_WIDTH;
+constexpr std::array<std::size_t, 10> COLUMN_WIDTHS = {35,     6,      FACTOR, FACTOR, FACTOR,
+                                                       FACTOR, FACTOR, FACTOR, FACTOR, 6};
 
 constexpr std::string_view LEGEND =
     "Legend for Entropy Grid:\n"
@@ -28,80 +28,16 @@ constexpr std::string_view LEGEND =
     "  Factor 6 - Was the drive itself, or its dominant in the previous event?\n"
     "  Factor 7 - Is the root of the drive doubled at the octave? \u00b2\n";
 
-// Bytes of the UTF-8 character that begins with `lead`; a stray byte counts as one.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xf0 && lead <= 0xf7) {
-        return 4;
-    }
-    if (lead >= 0xe0) {
-        return lead <= 0xef ? 3 : 1;
-    }
-    return lead >= 0xc0 ? 2 : 1;
-}
+// An empty factor cell as a row holds it.
+constexpr std::string_view EMPTY_COLUMN = " |     ";
+static_assert(EMPTY_COLUMN.size() == 3 + FACTOR_COLUMN_WIDTH);
 
-// The next character of `text` from `position`, never reaching past the end.
-std::string_view next_character(std::string_view text, std::size_t position) {
-    const std::size_t length = utf8_length(static_cast<unsigned char>(text[position]));
-    return text.substr(position, std::min(length, text.size() - position));
-}
-
-std::size_t character_count(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); i += next_character(text, i).size()) {
-        ++count;
-    }
-    return count;
-}
-
-void pad(std::string& out, std::string_view text, int width, bool on_left) {
-    const std::size_t length = character_count(text);
-    const std::size_t blanks = length < static_cast<std::size_t>(width) ? width - length : 0;
-    if (on_left) {
-        out.append(blanks, ' ');
-    }
+void pad_right(std::string& out, std::string_view text, std::size_t width) {
     out += text;
-    if (!on_left) {
-        out.append(blanks, ' ');
+    const std::size_t length = character_count(text);
+    if (length < width) {
+        out.append(width - length, ' ');
     }
-}
-
-bool is_blank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view strip(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The first "+" or "-" followed by digits, with an optional point and more digits.
-std::string_view first_signed_number(std::string_view text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if ((text[i] != '+' && text[i] != '-') || !is_digit(text[i + 1])) {
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < text.size() && is_digit(text[end])) {
-            ++end;
-        }
-        if (end + 1 < text.size() && text[end] == '.' && is_digit(text[end + 1])) {
-            end += 2;
-            while (end < text.size() && is_digit(text[end])) {
-                ++end;
-            }
-        }
-        return text.substr(i, end - i);
-    }
-    return {};
 }
 
 double points_value(const RuleValue& value, std::string_view key) {
@@ -113,6 +49,73 @@ double points_value(const RuleValue& value, std::string_view key) {
     }
     throw Error("Rule parameter " + std::string(key) + " must be a number, not \"" +
                 std::get<std::string>(value) + "\"");
+}
+
+// The cells of points that vary from drive to drive but mostly repeat the same few whole
+// numbers, each made once. A returned cell stays valid until the next call.
+class WholePointsCells {
+public:
+    const CellNumber& operator()(double points) {
+        constexpr double LIMIT = 4096;
+        if (!(points >= 0 && points < LIMIT && points == std::floor(points))) {
+            other_ = points_cell(points);
+            return other_;
+        }
+        const auto index = static_cast<std::size_t>(points);
+        if (index >= cells_.size()) {
+            cells_.resize(index + 1);
+        }
+        if (cells_[index].column.empty()) {
+            cells_[index] = points_cell(points);
+        }
+        return cells_[index];
+    }
+
+private:
+    std::vector<CellNumber> cells_; // by points; an empty column is not made yet
+    CellNumber other_;
+};
+
+// The seven factor cells of a row; null for a factor without a message.
+using FactorCells = std::array<const CellNumber*, 7>;
+
+// A rule's cell shows the first signed number of its message, and the texts before the
+// points (a drive name, the tonic, a root) come first in it: the first of the two cells
+// that holds a number, or the points cell.
+const CellNumber* first_of(const CellNumber& in_text, const CellNumber& points) {
+    return in_text.text.empty() ? &points : &in_text;
+}
+
+// Writes a table row: the event label and drive name, the base column, the factor cells
+// and the total of the base and the numbers in the cells. `label` ends with a blank.
+void append_row(std::string& row, const std::string& label, bool label_ascii,
+                const DriveCatalogue::Chord& chord, std::string_view base_column,
+                const FactorCells& cells) {
+    row.clear();
+    if (label_ascii) {
+        append_right_aligned(row, label, label.size() + chord.characters, COLUMN_WIDTHS[0]);
+        row += chord.name;
+    } else {
+        // A broken character at the end of the label takes bytes of the name as its own.
+        const std::string text = label + std::string(chord.name);
+        append_right_aligned(row, text, character_count(text), COLUMN_WIDTHS[0]);
+    }
+    row += base_column;
+    double total = chord.base;
+    for (const CellNumber* cell : cells) {
+        if (cell == nullptr) {
+            row += EMPTY_COLUMN;
+            continue;
+        }
+        if (!cell->text.empty()) {
+            total += cell->value;
+        }
+        row += cell->column;
+    }
+    row += " | ";
+    const bool whole = std::isfinite(total) && total == std::floor(total);
+    const std::string total_text = whole ? plain_number_text(total) : fixed_number_text(total, 2);
+    append_right_aligned(row, total_text, total_text.size(), COLUMN_WIDTHS[9]);
 }
 
 // Shannon entropy in bits of the distribution of distinct values; sorts `scores`.
@@ -175,68 +178,22 @@ EntropyAnalyzer::EntropyAnalyzer(std::vector<EventRef> events, Logger logger,
         RULE6_DOMINANT_PREP,  RULE7_ROOT_DOUBLED,   RULE7_ROOT_TRIPLED};
     for (std::size_t i = 0; i < keys.size(); ++i) {
         points_[i] = points_value(rule_param_or_default(rule_params_, keys[i]), keys[i]);
-        points_text_[i] = plain_number_text(points_[i]);
+        cells_[i] = points_cell(points_[i]);
     }
     tonic_ = rule_value_text(rule_param_or_default(rule_params_, RULE2_SELECTED_TONIC));
     tonic_active_ = tonic_ != NO_TONIC;
     tonic_dominant_ = _get_dominant_of_tonic(tonic_);
+    tonic_number_ = cell_number(tonic_);
 }
 
 std::pair<std::string, std::string> EntropyAnalyzer::_split_chord(std::string_view chord) {
-    if (chord.empty()) {
-        return {};
-    }
-    std::size_t root_length = next_character(chord, 0).size();
-    if (root_length < chord.size()) {
-        const std::string_view second = next_character(chord, root_length);
-        if (second == "#" || second == "b" || second == "\u266f" || second == "\u266d") {
-            root_length += second.size();
-        }
-    }
-    return {std::string(chord.substr(0, root_length)), std::string(chord.substr(root_length))};
-}
-
-std::string EntropyAnalyzer::interval_up(std::string_view root, int semitones,
-                                         std::string* warning) const {
-    const std::string_view stripped = strip(root);
-    if (stripped.empty()) {
-        return {};
-    }
-    if (stripped.front() < 'A' || stripped.front() > 'G') {
-        *warning =
-            "[Warning] _fourth_up: cannot extract root note from '" + std::string(stripped) + "'";
-        return std::string(stripped);
-    }
-    std::string_view note = stripped.substr(0, 1);
-    if (stripped.size() > 1 && (stripped[1] == '#' || stripped[1] == 'b')) {
-        note = stripped.substr(0, 2);
-    }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> FLATS = {
-        {{"Db", "C#"},
-         {"Eb", "D#"},
-         {"Fb", "E"},
-         {"Gb", "F#"},
-         {"Ab", "G#"},
-         {"Bb", "A#"},
-         {"Cb", "B"}}};
-    std::string_view sharp = note;
-    for (const auto& [flat, equivalent] : FLATS) {
-        if (flat == note) {
-            sharp = equivalent;
-        }
-    }
-    const auto found = std::find(SHARP_NOTES.begin(), SHARP_NOTES.end(), sharp);
-    if (found == SHARP_NOTES.end()) {
-        *warning = "[Warning] _fourth_up: unknown note '" + std::string(note) + "' from chord '" +
-                   std::string(stripped) + "'";
-        return std::string(stripped);
-    }
-    return std::string(SHARP_NOTES[(found - SHARP_NOTES.begin() + semitones) % 12]);
+    const std::size_t length = root_length(chord);
+    return {std::string(chord.substr(0, length)), std::string(chord.substr(length))};
 }
 
 std::string EntropyAnalyzer::_fourth_up(std::string_view root) const {
     std::string warning;
-    std::string result = interval_up(root, 5, &warning);
+    std::string result = note_up(root, 5, &warning);
     if (!warning.empty()) {
         logger_(warning);
     }
@@ -245,7 +202,7 @@ std::string EntropyAnalyzer::_fourth_up(std::string_view root) const {
 
 std::string EntropyAnalyzer::_fifth_up(std::string_view root) const {
     std::string ignored;
-    return interval_up(root, 7, &ignored);
+    return note_up(root, 7, &ignored);
 }
 
 std::string EntropyAnalyzer::_get_dominant_of_tonic(std::string_view tonic) {
@@ -276,22 +233,21 @@ std::string EntropyAnalyzer::_get_dominant_of_tonic(std::string_view tonic) {
 }
 
 double EntropyAnalyzer::base_strength(std::string_view quality) const {
-    const auto it = strength_of_quality_.find(std::string(quality));
+    const auto it = strength_of_quality_.find(quality);
     return it == strength_of_quality_.end() ? 0.0 : it->second;
 }
 
-double EntropyAnalyzer::score_drive(const std::string& chord,
-                                    const std::vector<std::string>* basses,
-                                    const EventRecord* record, const RootCounter* root_counter,
-                                    std::vector<std::string>* messages) const {
+DriveScore EntropyAnalyzer::_compute_score(const std::string& chord,
+                                           const std::vector<std::string>* basses,
+                                           const EventRecord* event_payload,
+                                           const RootCounter* root_counter) const {
+    DriveScore result;
     const auto [root, quality] = _split_chord(chord);
-    double score = base_strength(quality);
+    result.score = base_strength(quality);
     const auto apply = [&](double points, const std::string& text, std::string_view suffix) {
-        score += points;
-        if (messages != nullptr) {
-            messages->push_back(text + std::string(ARROW) + plain_number_text(points) +
-                                std::string(suffix));
-        }
+        result.score += points;
+        result.messages.push_back(text + std::string(ARROW) + plain_number_text(points) +
+                                  std::string(suffix));
     };
     if (basses != nullptr && std::find(basses->begin(), basses->end(), root) != basses->end()) {
         apply(points_[F1], "Rule 1: Bass supports " + chord, " bonus");
@@ -306,8 +262,8 @@ double EntropyAnalyzer::score_drive(const std::string& chord,
             apply(points, "Rule 3: Root " + root + " repeated", "");
         }
     }
-    if (record != nullptr) {
-        const ChordInfo info = chord_info_of(*record, chord);
+    if (event_payload != nullptr) {
+        const ChordInfo info = chord_info_of(*event_payload, chord);
         if (info.clean_stack) {
             apply(points_[F5], "Rule 5: Clean chord " + chord, " bonus");
         }
@@ -317,171 +273,192 @@ double EntropyAnalyzer::score_drive(const std::string& chord,
             apply(points_[F7B], "Rule 7: Root tripled+ in chord " + chord, " bonus");
         }
     }
-    return score;
-}
-
-DriveScore EntropyAnalyzer::_compute_score(const std::string& chord,
-                                           const std::vector<std::string>* basses,
-                                           const EventRecord* event_payload,
-                                           const RootCounter* root_counter) const {
-    DriveScore result;
-    result.score = score_drive(chord, basses, event_payload, root_counter, &result.messages);
     return result;
 }
 
-std::string EntropyAnalyzer::stage1_row(const std::string& label, const std::string& chord,
-                                        const std::vector<std::string>& messages) const {
-    const double base = base_strength(_split_chord(chord).second);
-    std::string row;
-    pad(row, label + " " + chord, COLUMN_WIDTHS[0], true);
-    row += " | ";
-    pad(row, plain_number_text(base), COLUMN_WIDTHS[1], true);
-    double total = base;
-    static constexpr std::array<std::string_view, 7> PREFIXES = {
-        "Rule 1:", "Rule 2:", "Rule 3:", "Rule 4:", "Rule 5:", "Rule 6:", "Rule 7:"};
-    for (int factor = 1; factor <= 7; ++factor) {
-        std::string_view cell;
-        for (const std::string& message : messages) {
-            if (message.starts_with(PREFIXES[factor - 1])) {
-                cell = first_signed_number(message);
-                break;
-            }
-        }
-        if (!cell.empty()) {
-            total += std::strtod(std::string(cell).c_str(), nullptr);
-        }
-        row += " | ";
-        pad(row, cell, COLUMN_WIDTHS[factor + 1], true);
-    }
-    row += " | ";
-    const bool whole = std::isfinite(total) && total == std::floor(total);
-    pad(row, whole ? plain_number_text(total) : fixed_number_text(total, 2), COLUMN_WIDTHS[9],
-        true);
-    return row;
-}
-
-std::vector<std::string> EntropyAnalyzer::distinct_roots(const EventRecord& record) {
-    std::vector<std::string> roots;
-    for (const std::string& chord : record.chords) {
-        roots.push_back(_split_chord(chord).first);
-    }
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    return roots;
-}
-
-void EntropyAnalyzer::log_resolution_warnings() const {
-    // The walk compares every (previous root, current root) pair with the previous
-    // root's fourth, so an unreadable previous root warns once per current root.
-    std::vector<std::string> previous_roots;
-    for (const auto& [key, record] : events_) {
-        std::vector<std::string> roots = distinct_roots(record);
-        for (const std::string& previous : roots.empty() ? roots : previous_roots) {
-            std::string warning;
-            interval_up(previous, 5, &warning);
-            for (std::size_t i = 0; !warning.empty() && i < roots.size(); ++i) {
-                logger_(warning);
-            }
-        }
-        previous_roots = std::move(roots);
-    }
-}
-
 void EntropyAnalyzer::step_stage1_strengths(bool /*print_legend*/) const {
+    std::vector<const EventRecord*> records;
+    records.reserve(events_.size());
+    for (const EventRef& event : events_) {
+        records.push_back(&event.record);
+    }
+    const DriveCatalogue catalogue(
+        records, [this](std::string_view quality) { return base_strength(quality); });
     // Warnings precede the table; finding them first lets the rows go out as they are
     // made instead of being held for the whole piece.
-    log_resolution_warnings();
+    log_resolution_warnings(catalogue);
     std::string line;
     for (std::size_t i = 0; i < COLUMN_WIDTHS.size(); ++i) {
         static constexpr std::array<std::string_view, 10> TITLES = {
             "Event/Chord", "base", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "Total"};
         line += i == 0 ? "" : " | ";
-        pad(line, TITLES[i], COLUMN_WIDTHS[i], false);
+        pad_right(line, TITLES[i], COLUMN_WIDTHS[i]);
     }
     logger_(line);
     line.clear();
     for (std::size_t i = 0; i < COLUMN_WIDTHS.size(); ++i) {
         line += i == 0 ? "" : "-+-";
-        line.append(static_cast<std::size_t>(COLUMN_WIDTHS[i]), '-');
+        line.append(COLUMN_WIDTHS[i], '-');
     }
     logger_(line);
-
-    RootCounter root_counter;
-    std::unordered_map<std::string, long long> resolutions_from;
-    long long resolution_total = 0;
-    std::vector<std::string> previous_roots; // sorted, distinct
-    static const std::set<std::string> NO_CHORDS;
-    const std::set<std::string>* previous_chords = &NO_CHORDS;
-    std::vector<std::string> messages;
-    for (const auto& [key, record] : events_) {
-        const std::string label = "Bar " + std::to_string(key.bar) + ", Beat " +
-                                  std::to_string(key.beat) + " (" + key.time_signature + ")";
-        for (const std::string& chord : record.chords) {
-            const auto [root, quality] = _split_chord(chord);
-            messages.clear();
-            score_drive(chord, &record.basses, &record, &root_counter, &messages);
-            if (previous_chords->count(chord) != 0) {
-                messages.push_back("Rule 6: Previous event contained " + chord +
-                                   std::string(ARROW) + points_text_[F6A]);
-            }
-            const std::string dominant = _fifth_up(root) + quality;
-            if (previous_chords->count(dominant) != 0) {
-                messages.push_back("Rule 6: Previous event contained dominant " + dominant +
-                                   std::string(ARROW) + points_text_[F6B]);
-            }
-            if (resolution_total > 0) {
-                const auto it = resolutions_from.find(root);
-                const double ratio =
-                    static_cast<double>(it == resolutions_from.end() ? 0 : it->second) /
-                    static_cast<double>(resolution_total);
-                const double points = points_[F4] * ratio;
-                if (points > 0) {
-                    messages.push_back("Rule 4: Resolution ratio " + fixed_number_text(ratio, 2) +
-                                       std::string(ARROW) +
-                                       plain_number_text(round_half_to_even(points)));
-                }
-            }
-            logger_(stage1_row(label, chord, messages));
-            ++root_counter[root];
-        }
-        std::vector<std::string> roots = distinct_roots(record);
-        for (const std::string& previous : roots.empty() ? roots : previous_roots) {
-            std::string already_logged;
-            const std::string fourth = interval_up(previous, 5, &already_logged);
-            if (std::binary_search(roots.begin(), roots.end(), fourth)) {
-                ++resolutions_from[previous];
-                ++resolution_total;
-            }
-        }
-        previous_roots = std::move(roots);
-        previous_chords = &record.chords;
-    }
+    const auto [average, maximum] = write_stage1_rows(catalogue);
     logger_("");
-    const auto [average, maximum] = entropy_summary();
     logger_("Average entropy = " + fixed_number_text(average, 3) + " bits");
     logger_("Maximum entropy = " + fixed_number_text(maximum, 3) + " bits");
     logger_(std::string(LEGEND));
 }
 
-std::pair<double, double> EntropyAnalyzer::entropy_summary() const {
-    double sum = 0;
-    double maximum = 0;
-    std::size_t count = 0;
-    std::vector<double> scores;
-    for (const auto& [key, record] : events_) {
-        if (record.chords.empty()) {
-            continue;
+void EntropyAnalyzer::log_resolution_warnings(const DriveCatalogue& catalogue) const {
+    // The walk compares every (previous root, current root) pair with the previous
+    // root's fourth, so an unreadable previous root warns once per current root.
+    for (std::size_t event = 1; event < events_.size(); ++event) {
+        const std::size_t current_roots = catalogue.roots_of(event).size();
+        for (int previous :
+             current_roots == 0 ? std::span<const int>() : catalogue.roots_of(event - 1)) {
+            const std::string& warning = catalogue.root(previous).warning;
+            for (std::size_t i = 0; !warning.empty() && i < current_roots; ++i) {
+                logger_(warning);
+            }
         }
-        scores.clear();
-        for (const std::string& chord : record.chords) {
-            scores.push_back(score_drive(chord, &record.basses, &record, nullptr, nullptr));
-        }
-        const double entropy = distinct_value_entropy(scores);
-        sum += entropy;
-        maximum = count == 0 ? entropy : std::max(maximum, entropy);
-        ++count;
     }
-    return {count == 0 ? 0.0 : sum / static_cast<double>(count), maximum};
+}
+
+std::pair<double, double>
+EntropyAnalyzer::write_stage1_rows(const DriveCatalogue& catalogue) const {
+    constexpr std::size_t NO_EVENT = static_cast<std::size_t>(-1);
+    std::vector<int> root_counter(catalogue.root_count(), 0);
+    std::vector<long long> resolutions_from(catalogue.root_count(), 0);
+    long long resolution_total = 0;
+    std::vector<bool> tonic_dominant(catalogue.root_count(), false);
+    for (std::size_t id = 0; id < catalogue.root_count(); ++id) {
+        tonic_dominant[id] =
+            tonic_active_ && catalogue.root(static_cast<int>(id)).text == tonic_dominant_;
+    }
+    WholePointsCells repetition_cells;
+    WholePointsCells resolution_cells;
+    // " | " and the base strength aligned right, for each drive name.
+    std::vector<std::string> base_columns(catalogue.chord_count());
+    for (std::size_t id = 0; id < base_columns.size(); ++id) {
+        const std::string text = plain_number_text(catalogue.chord(static_cast<int>(id)).base);
+        base_columns[id] = " | ";
+        append_right_aligned(base_columns[id], text, text.size(), COLUMN_WIDTHS[1]);
+    }
+    // The event each drive name was last seen in, for Factor 6.
+    std::vector<std::size_t> last_event(catalogue.chord_count(), NO_EVENT);
+
+    double entropy_sum = 0;
+    double entropy_maximum = 0;
+    std::size_t entropy_count = 0;
+    std::vector<double> scores;
+    std::string label;
+    std::string row;
+    for (std::size_t event = 0; event < events_.size(); ++event) {
+        const EventKey& key = events_[event].key;
+        const EventRecord& record = events_[event].record;
+        const std::span<const int> chords = catalogue.chords_of(event);
+        const std::size_t previous = event == 0 ? NO_EVENT - 1 : event - 1;
+        if (!chords.empty()) {
+            label.clear();
+            label += "Bar ";
+            label += std::to_string(key.bar);
+            label += ", Beat ";
+            label += std::to_string(key.beat);
+            label += " (";
+            label += key.time_signature;
+            label += ") ";
+        }
+        const bool label_ascii = is_ascii(key.time_signature);
+        scores.clear();
+        // Names and chord_info keys sort alike, so one walk finds every name's marks.
+        auto info = record.chord_info.begin();
+        std::size_t position = 0;
+        for (const std::string& name : record.chords) {
+            const int id = chords[position++];
+            const DriveCatalogue::Chord& chord = catalogue.chord(id);
+            const DriveCatalogue::Root& root = catalogue.root(chord.root);
+            while (info != record.chord_info.end() && info->first < name) {
+                ++info;
+            }
+            const ChordInfo marks =
+                info != record.chord_info.end() && info->first == name ? info->second : ChordInfo{};
+            const bool bass_support = std::find(record.basses.begin(), record.basses.end(),
+                                                root.text) != record.basses.end();
+
+            // The score _compute_score gives with the event but without the root counter.
+            double score = chord.base;
+            FactorCells cells{};
+            if (bass_support) {
+                score += points_[F1];
+                cells[0] = first_of(chord.number, cells_[F1]);
+            }
+            if (tonic_dominant[static_cast<std::size_t>(chord.root)]) {
+                score += points_[F2];
+                cells[1] = first_of(chord.number, *first_of(tonic_number_, cells_[F2]));
+            }
+            const double repetition_points =
+                points_[F3] * root_counter[static_cast<std::size_t>(chord.root)];
+            if (repetition_points > 0) {
+                cells[2] =
+                    root.number.text.empty() ? &repetition_cells(repetition_points) : &root.number;
+            }
+            if (resolution_total > 0) {
+                const double ratio =
+                    static_cast<double>(resolutions_from[static_cast<std::size_t>(chord.root)]) /
+                    static_cast<double>(resolution_total);
+                const double points = points_[F4] * ratio;
+                if (points > 0) {
+                    cells[3] = &resolution_cells(round_half_to_even(points));
+                }
+            }
+            if (marks.clean_stack) {
+                score += points_[F5];
+                cells[4] = first_of(chord.number, cells_[F5]);
+            }
+            if (last_event[static_cast<std::size_t>(id)] == previous) {
+                cells[5] = first_of(chord.number, cells_[F6A]);
+            } else if (chord.dominant != DriveCatalogue::NONE &&
+                       last_event[static_cast<std::size_t>(chord.dominant)] == previous) {
+                cells[5] = first_of(catalogue.chord(chord.dominant).number, cells_[F6B]);
+            }
+            if (marks.root_count == 2) {
+                score += points_[F7A];
+                cells[6] = first_of(chord.number, cells_[F7A]);
+            } else if (marks.root_count >= 3) {
+                score += points_[F7B];
+                cells[6] = first_of(chord.number, cells_[F7B]);
+            }
+            scores.push_back(score);
+
+            append_row(row, label, label_ascii, chord, base_columns[static_cast<std::size_t>(id)],
+                       cells);
+            logger_(row);
+            ++root_counter[static_cast<std::size_t>(chord.root)];
+        }
+        if (!scores.empty()) {
+            const double entropy = distinct_value_entropy(scores);
+            entropy_sum += entropy;
+            entropy_maximum = entropy_count == 0 ? entropy : std::max(entropy_maximum, entropy);
+            ++entropy_count;
+        }
+        // Resolutions into this event: a previous root whose fourth is among its roots.
+        const std::span<const int> roots = catalogue.roots_of(event);
+        if (event > 0 && !roots.empty()) {
+            for (int from : catalogue.roots_of(event - 1)) {
+                const int fourth = catalogue.root(from).fourth;
+                if (fourth != DriveCatalogue::NONE &&
+                    std::binary_search(roots.begin(), roots.end(), fourth)) {
+                    ++resolutions_from[static_cast<std::size_t>(from)];
+                    ++resolution_total;
+                }
+            }
+        }
+        for (int id : chords) {
+            last_event[static_cast<std::size_t>(id)] = event;
+        }
+    }
+    const double average =
+        entropy_count == 0 ? 0.0 : entropy_sum / static_cast<double>(entropy_count);
+    return {average, entropy_maximum};
 }
 
 double EntropyAnalyzer::_weighted_entropy(const std::vector<double>& scores, double base) {

@@ -2,6 +2,7 @@
 
 #include "engine/event_map.hpp"
 #include "harmony/strength_map.hpp"
+#include "scoring/review_cells.hpp"
 #include "scoring/rule_parameters.hpp"
 
 #include <array>
@@ -17,6 +18,8 @@ namespace tonvale {
 
 // Receives one line of text per call (without its line break).
 using Logger = std::function<void(const std::string&)>;
+
+class DriveCatalogue;
 
 // Writes each line to standard output.
 void console_logger(const std::string& line);
@@ -91,15 +94,9 @@ public:
 private:
     enum Factor { F1, F2, F3, F4, F5, F6A, F6B, F7A, F7B, FACTOR_COUNT };
 
-    double score_drive(const std::string& chord, const std::vector<std::string>* basses,
-                       const EventRecord* record, const RootCounter* root_counter,
-                       std::vector<std::string>* messages) const;
-    std::string interval_up(std::string_view root, int semitones, std::string* warning) const;
-    std::string stage1_row(const std::string& label, const std::string& chord,
-                           const std::vector<std::string>& messages) const;
-    std::pair<double, double> entropy_summary() const;
-    void log_resolution_warnings() const;
-    static std::vector<std::string> distinct_roots(const EventRecord& record);
+    void log_resolution_warnings(const DriveCatalogue& catalogue) const;
+    // Writes one row per drive and returns the average and maximum event entropy.
+    std::pair<double, double> write_stage1_rows(const DriveCatalogue& catalogue) const;
 
     // The events in walk order, referring to the caller's map or sequence.
     struct EventRef {
@@ -116,10 +113,17 @@ private:
     StrengthMap strength_map_;
     RuleParams rule_params_;
     double base_;
-    std::unordered_map<std::string, double> strength_of_quality_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, double, TextHash, std::equal_to<>> strength_of_quality_;
     std::array<double, FACTOR_COUNT> points_{};
-    std::array<std::string, FACTOR_COUNT> points_text_;
+    std::array<CellNumber, FACTOR_COUNT> cells_; // each factor's points as a cell shows them
     std::string tonic_;
+    CellNumber tonic_number_; // the first signed number of the tonic text
     bool tonic_active_ = false;
     std::string tonic_dominant_;
 };

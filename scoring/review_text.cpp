@@ -10,9 +10,19 @@ template <typename Events>
 std::string review_of(const Events& events, const std::optional<StrengthMap>& strength_map,
                       const std::optional<RuleParams>& rule_params) {
     std::string text;
+    // About a hundred bytes per drive row, and the head and tail of the table.
+    std::size_t drives = 0;
+    for (const auto& [key, record] : events) {
+        drives += record.chords.size();
+    }
+    text.reserve(drives * 104 + 1024);
     EntropyAnalyzer analyzer(
-        events, [&text](const std::string& line) { text += line + '\n'; }, strength_map,
-        rule_params);
+        events,
+        [&text](const std::string& line) {
+            text += line;
+            text += '\n';
+        },
+        strength_map, rule_params);
     analyzer.step_stage1_strengths(true);
     return text;
 }

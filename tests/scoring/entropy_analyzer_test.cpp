@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tonvale {
 namespace {
@@ -267,6 +268,85 @@ TEST(Stage1Listing, LongLabelsAreNotCut) {
 TEST(Stage1Listing, WidthsCountCharactersNotBytes) {
     const Lines lines = stage1({{at(1), event({"B\u00f87"})}});
     EXPECT_EQ(lines[2].substr(0, 39), std::string(12, ' ') + "Bar 1, Beat 1 (4/4) B\u00f87 | ");
+}
+
+TEST(Stage1Listing, CellsShowTheFirstSignedNumberOfTheirMessage) {
+    // A signed number in a chord name, a tonic text or a points text comes before the
+    // points in the message, so the cell (and the total) takes it.
+    struct Case {
+        std::string what;
+        RuleParams rules;
+        EventMap events;
+        std::string label;
+        Lines cells;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"signed number in the chord",
+         DEFAULT_RULE_PARAMS(),
+         {{at(1), event({"C+5"}, {"C"}, {{"C+5", {true, 2}}})}},
+         "Bar 1, Beat 1 (4/4) C+5",
+         {"Bar 1, Beat 1 (4/4) C+5", "0", "+5", "", "", "", "+5", "", "+5", "15"}},
+        {"a number in the chord without a sign",
+         DEFAULT_RULE_PARAMS(),
+         {{at(1), event({"C7"}, {"C"})}, {at(2), event({"C7"}, {"C"})}},
+         "Bar 2, Beat 1 (4/4) C7",
+         {"Bar 2, Beat 1 (4/4) C7", "100", "+20", "", "+2", "", "", "+5", "", "127"}},
+        {"same chord again: the chord's number, the root's repetition points",
+         DEFAULT_RULE_PARAMS(),
+         {{at(1), event({"G-3"})}, {at(2), event({"G-3"})}},
+         "Bar 2, Beat 1 (4/4) G-3",
+         {"Bar 2, Beat 1 (4/4) G-3", "0", "", "", "+2", "", "", "-3", "", "-1"}},
+        {"dominant name with a number",
+         DEFAULT_RULE_PARAMS(),
+         {{at(1), event({"G+1.25x"})}, {at(2), event({"C+1.25x"})}},
+         "Bar 2, Beat 1 (4/4) C+1.25x",
+         {"Bar 2, Beat 1 (4/4) C+1.25x", "0", "", "", "", "", "", "+1.25", "", "1.25"}},
+        {"signed number in the tonic text",
+         dialog_rules_with({{RULE2_SELECTED_TONIC, std::string("x-3")}}),
+         {{at(1), event({"G7"})}},
+         "Bar 1, Beat 1 (4/4) G7",
+         {"Bar 1, Beat 1 (4/4) G7", "100", "", "-3", "", "", "", "", "", "97"}},
+        {"negative, huge, tiny and missing points",
+         dialog_rules_with({{RULE1_BASS_SUPPORT, std::int64_t{-5}},
+                            {RULE5_CLEAN_VOICING, 1e16},
+                            {RULE7_ROOT_DOUBLED, 1e-05},
+                            {RULE3_ROOT_REPETITION, nan},
+                            {RULE6_SAME_CHORD, 0.0001}}),
+         {{at(1), event({"D7"}, {"D"}, {{"D7", {true, 2}}})},
+          {at(2), event({"D7"}, {"D"}, {{"D7", {true, 2}}})}},
+         "Bar 2, Beat 1 (4/4) D7",
+         {"Bar 2, Beat 1 (4/4) D7", "100", "-5", "", "", "", "+10000000000000000", "+0.0001", "+1",
+          "10000000000000096"}},
+        {"infinite points show no cell",
+         dialog_rules_with({{RULE1_BASS_SUPPORT, std::numeric_limits<double>::infinity()}}),
+         {{at(1), event({"D7"}, {"D"})}},
+         "Bar 1, Beat 1 (4/4) D7",
+         {"Bar 1, Beat 1 (4/4) D7", "100", "", "", "", "", "", "", "", "100"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(row_cells(stage1(c.events, c.rules), c.label), c.cells) << c.what;
+    }
+}
+
+TEST(Stage1Listing, WidthsOfUnusualTimeSignatureTexts) {
+    // A label is padded by its characters; a broken character at the end of the time
+    // signature takes the bytes after it as its own.
+    struct Case {
+        std::string time_signature;
+        std::string row_start;
+    };
+    const std::vector<Case> cases = {
+        {"4/4\u00e9", std::string(12, ' ') + "Bar 1, Beat 1 (4/4\u00e9) C7 |"},
+        {"\u266d/4", std::string(13, ' ') + "Bar 1, Beat 1 (\u266d/4) C7 |"},
+        {"4/\xe2", std::string(15, ' ') + "Bar 1, Beat 1 (4/\xe2) C7 |"},
+        {"4/\xf0", std::string(16, ' ') + "Bar 1, Beat 1 (4/\xf0) C7 |"},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = stage1({{{1, 1, c.time_signature}, event({"C7"})}});
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2].substr(0, c.row_start.size()), c.row_start) << c.time_signature;
+    }
 }
 
 TEST(ComputeScore, FactorsOfOneDrive) {
