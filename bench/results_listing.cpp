@@ -1,14 +1,21 @@
 // Times the results listing and its repeat removal on synthetic event sequences of the
 // shapes that make a naive pattern search slow: a pedal chord between ever-new chords, one
-// chord throughout, and square-rich and random sequences.
+// chord throughout, and square-rich and random sequences. Then the listing and the entropy
+// review of the corpus's large scores as a user loads them (processor time, best of runs).
 #include "results/results_listing.hpp"
+#include "bench_support.hpp"
+#include "engine/analysis.hpp"
+#include "engine/musicxml_reader.hpp"
 #include "results/repeat_removal.hpp"
+#include "scoring/review_text.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace tonvale;
@@ -67,9 +74,36 @@ EventMap events_of(const std::vector<int>& signatures) {
     return events;
 }
 
+// Listing and review of every large corpus score in event mode, in microseconds per event.
+void time_large_scores() {
+    constexpr int RUNS = 30;
+    std::printf("\n%-52s %7s %9s %9s %11s %11s\n", "large score", "events", "list ms", "rev ms",
+                "list us/ev", "rev us/ev");
+    for (const auto& path : bench::large_corpus_scores()) {
+        const EventMap events = analyze_score(read_score(path), AnalysisOptions{}).events;
+        double listing = 1e300;
+        double review = 1e300;
+        for (int run = 0; run < RUNS; ++run) {
+            listing = std::min(listing, bench::seconds([&] { list_results(events, true, true); }));
+            review = std::min(review, bench::seconds([&] {
+                                  stage1_review_text(events, std::nullopt, std::nullopt);
+                              }));
+        }
+        const double per_event = 1e6 / static_cast<double>(std::max<std::size_t>(events.size(), 1));
+        std::printf("%-52s %7zu %9.3f %9.3f %11.2f %11.2f\n", path.filename().c_str(),
+                    events.size(), listing * 1e3, review * 1e3, listing * per_event,
+                    review * per_event);
+    }
+}
+
 } // namespace
 
-int main() {
+// "--large-only" skips the synthetic sequences.
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--large-only") {
+        time_large_scores();
+        return 0;
+    }
     struct Shape {
         const char* name;
         std::function<std::vector<int>(std::size_t)> make;
@@ -102,4 +136,5 @@ int main() {
                         removal * 1000, listing * 1000, kept, listed);
         }
     }
+    time_large_scores();
 }
