@@ -2,7 +2,6 @@
 
 #include "engine/error.hpp"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -42,7 +41,7 @@ public:
         }
     }
 
-    // A block whose opens cannot pass the depth limit, whatever their order.
+    // A run of bytes whose opens cannot pass the depth limit, whatever their order.
     bool fits(std::int64_t opens) const {
         return depth_ + opens <= static_cast<std::int64_t>(limits_.max_depth);
     }
@@ -86,30 +85,48 @@ void check_xml_text_shape(std::string_view text, const XmlShapeLimits& limits) {
     ShapeCounter counter(limits);
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: masks of the markup characters and of the bytes after
-    // them. A block is counted whole unless its opens could pass the depth limit, when
-    // it is walked byte by byte to find where.
+    // Chunks of 255 blocks of sixteen bytes: per byte a mask of opens and of closes (each
+    // byte judged with the one after it), summed in byte lanes that cannot overflow
+    // within a chunk. A chunk is counted whole unless its opens could pass the depth
+    // limit, whatever their order; then it is walked byte by byte to find where.
+    constexpr std::size_t BLOCK = 16;
+    constexpr std::size_t CHUNK = 255 * BLOCK;
     const __m128i less = _mm_set1_epi8('<');
     const __m128i slash = _mm_set1_epi8('/');
     const __m128i bang = _mm_set1_epi8('!');
     const __m128i question = _mm_set1_epi8('?');
     const __m128i greater = _mm_set1_epi8('>');
-    auto mask = [](__m128i bytes, __m128i of) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, of)));
+    const __m128i zero = _mm_setzero_si128();
+    auto lane_sum = [&](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        return static_cast<std::int64_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::int64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     };
-    for (; i + 17 <= text.size(); i += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i after =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 1));
-        const unsigned tag = mask(here, less);
-        const unsigned slash_after = mask(after, slash);
-        const unsigned opens = tag & ~(slash_after | mask(after, bang) | mask(after, question));
-        const unsigned closes = (tag & slash_after) | (mask(here, slash) & mask(after, greater));
-        const int open_count = std::popcount(opens);
+    for (; i + CHUNK + 1 <= text.size(); i += CHUNK) {
+        __m128i opens = zero;
+        __m128i closes = zero;
+        for (std::size_t block = i; block < i + CHUNK; block += BLOCK) {
+            const __m128i here =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + block));
+            const __m128i after =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + block + 1));
+            const __m128i tag = _mm_cmpeq_epi8(here, less);
+            const __m128i slash_after = _mm_cmpeq_epi8(after, slash);
+            const __m128i not_open = _mm_or_si128(
+                slash_after,
+                _mm_or_si128(_mm_cmpeq_epi8(after, bang), _mm_cmpeq_epi8(after, question)));
+            const __m128i close =
+                _mm_or_si128(_mm_and_si128(tag, slash_after),
+                             _mm_and_si128(_mm_cmpeq_epi8(here, slash),
+                                           _mm_cmpeq_epi8(after, greater)));
+            opens = _mm_sub_epi8(opens, _mm_andnot_si128(not_open, tag));
+            closes = _mm_sub_epi8(closes, close);
+        }
+        const std::int64_t open_count = lane_sum(opens);
         if (counter.fits(open_count)) {
-            counter.add_block(open_count, std::popcount(closes));
+            counter.add_block(open_count, lane_sum(closes));
         } else {
-            counter.scan_bytes(text, i, i + 16);
+            counter.scan_bytes(text, i, i + CHUNK);
         }
     }
 #endif

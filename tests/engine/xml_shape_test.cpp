@@ -70,7 +70,8 @@ TEST(XmlShape, TextCheckAgreesWithTreeCheck) {
         open();
         xml += ">";
         ++depth;
-        const int steps = 1 + pick(300);
+        // Some long enough to span several of the chunks the check sums at once.
+        const int steps = 1 + pick(round % 4 == 0 ? 6000 : 300);
         for (int step = 0; step < steps; ++step) {
             const int what = pick(4);
             if (what == 0) {
