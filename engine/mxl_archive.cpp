@@ -56,9 +56,10 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t max
     }
     zip_stat_t stat;
     zip_stat_init(&stat);
+    const bool sized = zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+                       (stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE);
     std::size_t expected = 0;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE)) {
+    if (sized) {
         std::uint64_t plausible =
             std::min<std::uint64_t>(stat.size, stat.comp_size * MAX_DEFLATE_RATIO + READ_CHUNK);
         expected = static_cast<std::size_t>(std::min<std::uint64_t>(plausible, max_bytes));
@@ -68,7 +69,9 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t max
         broken("cannot open \"" + name + "\": " + zip_strerror(archive));
     }
     std::string text;
-    text.reserve(expected);
+    // One byte more than expected: the read that finds the end (or passes the cap) then
+    // fits without doubling a buffer of up to the cap.
+    text.reserve(expected + 1);
     for (;;) {
         std::size_t used = text.size();
         if (used > max_bytes) {
@@ -77,6 +80,9 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t max
         }
         // Read at most one byte past the cap: enough to tell that it was passed.
         std::size_t chunk = std::min(READ_CHUNK, max_bytes + 1 - used);
+        if (text.capacity() > used) {
+            chunk = std::min(chunk, text.capacity() - used);
+        }
         text.resize(used + chunk);
         zip_int64_t got = zip_fread(member.get(), text.data() + used, chunk);
         if (got < 0) {
@@ -84,9 +90,16 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t max
         }
         text.resize(used + static_cast<std::size_t>(got));
         if (got == 0) {
-            return text;
+            break;
         }
     }
+    // A member that inflates to another size than its header states is damaged or
+    // crafted; newer libzip versions refuse it themselves.
+    if (sized && text.size() != stat.size) {
+        broken("\"" + name + "\" inflates to " + std::to_string(text.size()) + " bytes, not the " +
+               std::to_string(stat.size) + " its header states");
+    }
+    return text;
 }
 
 bool is_unsafe_path(std::string_view path) {
