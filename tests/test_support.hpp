@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tonvale::testing {
 
@@ -38,12 +39,28 @@ struct CommandResult {
 };
 CommandResult run_command(const std::string& command);
 
-// How a write went on a simulated full disk.
-enum class FullDiskOutcome { ReportedError, ReportedSuccess, Crashed };
+// How a write that cannot succeed went in a child process.
+enum class WriteOutcome { ReportedError, ReportedSuccess, Crashed };
 
 // Runs `write` in a child process that may write at most `max_file_bytes` bytes per file,
 // as if the disk were full. ReportedError when `write` threw tonvale::Error.
-FullDiskOutcome write_on_full_disk(const std::function<void()>& write,
-                                   unsigned long max_file_bytes);
+WriteOutcome write_on_full_disk(const std::function<void()>& write, unsigned long max_file_bytes);
+
+// Runs `write` in a child process for which `folder` is read-only: nothing can be created
+// in it, renamed into it or removed from it, even when the tests run as root (the child
+// gives up root's right to override permissions). Files already there keep their own
+// permissions. Throws std::runtime_error when the folder cannot be made read-only.
+WriteOutcome write_in_read_only_folder(const std::function<void()>& write,
+                                       const std::filesystem::path& folder);
+
+// The ways above of making a write into `folder` fail, for tables of cases. On the full
+// disk a file can take 16 bytes, so the write must be longer to fail.
+struct WriteFailure {
+    const char* what;
+    std::function<WriteOutcome(const std::function<void()>& write,
+                               const std::filesystem::path& folder)>
+        run;
+};
+std::vector<WriteFailure> write_failures();
 
 } // namespace tonvale::testing

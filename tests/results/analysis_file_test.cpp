@@ -258,19 +258,21 @@ TEST(AnalysisFile, SavingAnEmptyAnalysisIsRefusedAndWritesNothing) {
 }
 
 TEST(AnalysisFile, AFailedSaveLeavesTheEarlierFileIntact) {
-    TempDir dir;
     const std::string earlier = "1|1|4/4|C7|C\n\n" + LEGEND_LINE;
-    write_file(dir / "analysis.txt", earlier);
     EventMap events;
     for (int bar = 1; bar <= 50; ++bar) {
         events[{bar, 1, "4/4"}] = make_record({{"G7", true, 2}}, {"G", "B"});
     }
-    EXPECT_EQ(
-        testing::write_on_full_disk([&] { write_analysis_file(dir / "analysis.txt", events); }, 64),
-        testing::FullDiskOutcome::ReportedError)
-        << "the failed save must be reported";
-    EXPECT_EQ(read_file(dir / "analysis.txt"), earlier);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    for (const auto& [what, run] : testing::write_failures()) {
+        TempDir dir;
+        write_file(dir / "analysis.txt", earlier);
+        EXPECT_EQ(run([&] { write_analysis_file(dir / "analysis.txt", events); }, dir.path()),
+                  testing::WriteOutcome::ReportedError)
+            << what << ": the failed save must be reported";
+        EXPECT_EQ(read_file(dir / "analysis.txt"), earlier) << what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << what;
+    }
 }
 
 TEST(AnalysisFile, UnreadableFilesAreReportedWithTheirPath) {

@@ -44,16 +44,21 @@ TEST(AtomicFile, MissingFolderIsAnErrorNamingTheFile) {
     }
 }
 
-TEST(AtomicFile, FullDiskLeavesTheOldFileIntact) {
-    TempDir dir;
-    const std::string old_content = "precious earlier analysis\n";
-    write_file(dir / "out.txt", old_content);
-    EXPECT_EQ(testing::write_on_full_disk(
-                  [&] { write_file_atomically(dir / "out.txt", std::string(1000, 'x')); }, 10),
-              testing::FullDiskOutcome::ReportedError)
-        << "the failed write must be reported";
-    EXPECT_EQ(read_file(dir / "out.txt"), old_content);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+// A full disk, and a folder that takes no new file: the error is reported and the old
+// file stays as it was, with no temporary file beside it.
+TEST(AtomicFile, FullDiskOrReadOnlyFolderLeavesTheOldFileIntact) {
+    for (const auto& [what, run] : testing::write_failures()) {
+        TempDir dir;
+        const std::string old_content = "precious earlier analysis\n";
+        write_file(dir / "out.txt", old_content);
+        EXPECT_EQ(run([&] { write_file_atomically(dir / "out.txt", std::string(1000, 'x')); },
+                      dir.path()),
+                  testing::WriteOutcome::ReportedError)
+            << what << ": the failed write must be reported";
+        EXPECT_EQ(read_file(dir / "out.txt"), old_content) << what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << what;
+    }
 }
 
 } // namespace
