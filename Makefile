@@ -1,8 +1,16 @@
-# The two commands of the README. Both install what is missing first.
+# The commands of the README. Each installs what is missing first.
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-sanitize
 EXAMPLE := assets/examples/chopin-prelude.musicxml
 
-.PHONY: deps build test run bench clean
+# Any sanitizer report fails the run: the sanitizer build stops at the first error of
+# AddressSanitizer or UndefinedBehaviorSanitizer, and LeakSanitizer fails a program at its
+# exit. Only leaks inside system libraries are suppressed, each named in the file.
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt
+
+.PHONY: deps build test test-sanitize run bench clean
 
 deps:
 	scripts/install-deps
@@ -13,6 +21,16 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+	$(MAKE) test-sanitize
+
+# The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build folder of its own: lightly optimised to keep the corpus tests quick, assertions
+# on, and only what the tests need (no benchmarks).
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DTONVALE_SANITIZE=ON \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -Wno-maybe-uninitialized"
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD_DIR) --target tests/all
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j 2
 
 # Starts the desktop program; without a display, analyses the example on the command line.
 run: build
@@ -31,4 +49,4 @@ bench: build
 	for b in $(BUILD_DIR)/bench/bench_*; do $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
