@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -244,7 +243,7 @@ TEST(HostileInput, IsRefusedWithOneLineAndNoOutput) {
          "&xxe;"},
         {"an entity-expansion bomb", "score.xml",
          score(ONE_DIVISION + note("&lol9;", "4", "4"), entity_bomb), "&lol9;"},
-        // NESTING DEPTH LIMIT: passes once the reader refuses deep nesting.
+        // The reader's nesting-depth limit: pugixml itself would take any depth.
         {"deeply nested elements", "score.xml",
          score(ONE_DIVISION + TRIAD + "<direction>" + nested + "</direction>"), "nesting depth"},
         {"a zip bomb", "score.mxl", mxl("score.xml", bomb), "inflates to more than"},
@@ -265,9 +264,9 @@ TEST(HostileInput, IsRefusedWithOneLineAndNoOutput) {
                note("C", "4", "1") +
                "<attributes><divisions>9223372036854775643</divisions></attributes>" +
                note("E", "4", "1")),
-         "out of range"},
+         "time value out of range"},
         {"a duration beyond 64 bits", "score.xml",
-         score(ONE_DIVISION + note("C", "4", "99999999999999999999")), "out of range"},
+         score(ONE_DIVISION + note("C", "4", "99999999999999999999")), "number out of range"},
         {"divisions of 0", "score.xml",
          score("<attributes><divisions>0</divisions></attributes>" + TRIAD), "<divisions>"},
         {"a backup of a negative duration", "score.xml",
