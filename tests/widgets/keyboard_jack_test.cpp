@@ -56,9 +56,11 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // A long client timeout: on a loaded machine (sanitizer builds, parallel tests) the
+        // server would otherwise drop a client that misses a few cycles, notes and all.
         std::vector<std::string> args = {"jackd", "-n",    server_name_, "--no-realtime",
-                                         "-d",    "dummy", "-r",         "48000",
-                                         "-p",    "256"};
+                                         "-t",    "10000", "-d",         "dummy",
+                                         "-r",    "48000", "-p",         "256"};
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
