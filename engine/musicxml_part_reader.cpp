@@ -4,7 +4,6 @@
 #include "engine/error.hpp"
 #include "engine/input_limits.hpp"
 #include "engine/timeline_order.hpp"
-#include "engine/xml_name.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -24,8 +23,7 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string_view text_of(pugi::xml_node node) {
-    std::string_view text = node.child_value();
+std::string_view trimmed(std::string_view text) {
     std::size_t first = 0;
     while (first < text.size() && is_blank(text[first])) {
         ++first;
@@ -42,39 +40,42 @@ std::string quoted(std::string_view text) {
 }
 
 // An unsigned whole number with optional surrounding whitespace, the form of nearly
-// every number in a score, read without measuring or copying the text first.
-bool quick_whole(const char* text, std::int64_t& value) {
-    while (is_blank(*text)) {
-        ++text;
+// every number in a score, read in one pass.
+bool quick_whole(std::string_view text, std::int64_t& value) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && is_blank(*p)) {
+        ++p;
     }
-    if (*text < '0' || *text > '9') {
+    if (p == end || *p < '0' || *p > '9') {
         return false;
     }
     std::int64_t result = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         if (result > (INT64_MAX - 9) / 10) {
             return false;
         }
-        result = result * 10 + (*text - '0');
+        result = result * 10 + (*p - '0');
     }
-    while (is_blank(*text)) {
-        ++text;
+    while (p < end && is_blank(*p)) {
+        ++p;
     }
     value = result;
-    return *text == '\0';
+    return p == end;
 }
 
 // Durations and divisions: whole numbers by far most often, exact decimals otherwise.
-PartClock::Ticks quantity(pugi::xml_node node) {
+PartClock::Ticks quantity(std::string_view text) {
     PartClock::Ticks ticks;
-    if (!quick_whole(node.child_value(), ticks.whole)) {
-        ticks.fraction = parse_decimal(text_of(node));
+    if (!quick_whole(text, ticks.whole)) {
+        ticks.fraction = parse_decimal(trimmed(text));
         ticks.is_whole = false;
     }
     return ticks;
 }
 
-std::int64_t whole_number(std::string_view text, const char* what) {
+// A whole number written exactly, without surrounding whitespace.
+std::int64_t strict_whole_number(std::string_view text, const char* what) {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
@@ -83,9 +84,10 @@ std::int64_t whole_number(std::string_view text, const char* what) {
     return value;
 }
 
-std::int64_t whole_number(pugi::xml_node node, const char* what) {
+// An element's whole number, with optional surrounding whitespace.
+std::int64_t whole_number(std::string_view text, const char* what) {
     std::int64_t value = 0;
-    return quick_whole(node.child_value(), value) ? value : whole_number(text_of(node), what);
+    return quick_whole(text, value) ? value : strict_whole_number(trimmed(text), what);
 }
 
 // "3+2" is 5 beats.
@@ -96,7 +98,7 @@ std::int64_t sum_of_beats(std::string_view text) {
         std::size_t plus = text.find('+', start);
         std::string_view term =
             text.substr(start, plus == std::string_view::npos ? plus : plus - start);
-        std::int64_t beats = whole_number(term, "the time signature's beats");
+        std::int64_t beats = strict_whole_number(term, "the time signature's beats");
         if (beats < 0 || beats > MAX_TIME_SIGNATURE_NUMERATOR) {
             throw Error("the time signature's beats are out of range: " + quoted(text));
         }
@@ -116,58 +118,46 @@ int step_semitone(std::string_view step) {
     return SEMITONES[step[0] - 'A'];
 }
 
-// Written MIDI pitch of a <pitch>: (octave + 1) * 12 + step + rounded alter.
-std::int64_t written_pitch(pugi::xml_node pitch) {
-    pugi::xml_node step;
-    pugi::xml_node alter;
-    pugi::xml_node octave;
-    for (pugi::xml_node child = pitch.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (name_is(name, "step")) {
-            step = child;
-        } else if (name_is(name, "alter")) {
-            alter = child;
-        } else if (name_is(name, "octave")) {
-            octave = child;
+// The text of the first <duration> among the children of the element just opened,
+// which is consumed.
+std::optional<std::string_view> first_duration(XmlPullReader& xml) {
+    std::optional<std::string_view> duration;
+    while (xml.next_child()) {
+        if (!duration && xml.name() == "duration") {
+            duration = xml.text();
+        } else {
+            xml.skip_rest();
         }
     }
-    if (!step) {
-        throw Error("a pitch without a step");
+    return duration;
+}
+
+PartClock::Ticks ticks_of(std::optional<std::string_view> duration) {
+    if (!duration) {
+        throw Error("no <duration>");
     }
-    if (!octave) {
-        throw Error("a pitch without an octave");
+    PartClock::Ticks ticks = quantity(*duration);
+    if (!ticks.is_whole && ticks.fraction < Rational()) {
+        throw Error("a negative duration: " + quoted(trimmed(*duration)));
     }
-    std::int64_t octave_number = whole_number(octave, "the octave");
-    std::int64_t semitones = 0;
-    if (alter) {
-        std::int64_t whole = 0;
-        semitones = quick_whole(alter.child_value(), whole)
-                        ? whole
-                        : round_half_away_from_zero(parse_decimal(text_of(alter)));
-    }
-    // Bounds that keep the sum from overflowing; the caller checks the MIDI range.
-    if (octave_number < -100 || octave_number > 100 || semitones < -1000 || semitones > 1000) {
-        throw Error("a pitch far outside the MIDI range");
-    }
-    return (octave_number + 1) * 12 + step_semitone(text_of(step)) + semitones;
+    return ticks;
 }
 
 } // namespace
 
-void MusicXmlPartReader::read_measure(pugi::xml_node content) {
+void MusicXmlPartReader::read_measure(XmlPullReader& xml) {
+    const std::size_t measure_offset = xml.offset();
     clock_.start_measure();
     const std::size_t first_element = elements_.size();
     timed_ = false;
     chord_start_ = clock_.now();
     chord_element_.reset();
-    for (pugi::xml_node child = content.first_child(); child; child = child.next_sibling()) {
-        // The next child usually lies just past this one's subtree; asking for it now
-        // overlaps its cache miss with the work on this one.
-        __builtin_prefetch(child.next_sibling().internal_object());
+    while (xml.next_child()) {
+        const std::size_t child_offset = xml.offset();
         try {
-            read_child(child);
+            read_child(xml);
         } catch (const Error& error) {
-            throw Error(location_->line_prefix(child.offset_debug()) + error.what());
+            throw Error(location_->line_prefix(child_offset) + error.what());
         }
     }
     try {
@@ -177,79 +167,107 @@ void MusicXmlPartReader::read_measure(pugi::xml_node content) {
                         " quarter notes");
         }
     } catch (const Error& error) {
-        throw Error(location_->line_prefix(content.offset_debug()) + error.what());
+        throw Error(location_->line_prefix(measure_offset) + error.what());
     }
     // Everything in a measure lies between its start and its end, so voices put in
     // offset order measure by measure leave the whole part in order.
     sort_by_offset(elements_.begin() + static_cast<std::ptrdiff_t>(first_element), elements_.end());
 }
 
-void MusicXmlPartReader::read_child(pugi::xml_node child) {
-    const char* name = child.name();
-    if (name_is(name, "note")) {
-        read_note(child);
-    } else if (name_is(name, "attributes")) {
-        read_attributes(child);
-    } else if (name_is(name, "backup")) {
+void MusicXmlPartReader::read_child(XmlPullReader& xml) {
+    const std::string_view name = xml.name();
+    if (name == "note") {
+        read_note(xml);
+    } else if (name == "attributes") {
+        read_attributes(xml);
+    } else if (name == "backup") {
         // Real exports overshoot (a backup of a whole bar after a shorter voice, or of a
         // duration in the wrong divisions); the clock stops at the start of the measure,
         // as far back as a backup can mean.
-        clock_.back(ticks_of(child.child("duration")));
+        clock_.back(ticks_of(first_duration(xml)));
         chord_start_ = clock_.now();
         chord_element_.reset();
-    } else if (name_is(name, "forward")) {
-        clock_.advance(ticks_of(child.child("duration")));
+    } else if (name == "forward") {
+        clock_.advance(ticks_of(first_duration(xml)));
         timed_ = true;
         chord_start_ = clock_.now();
         chord_element_.reset();
+    } else {
+        xml.skip_rest();
     }
 }
 
-void MusicXmlPartReader::read_note(pugi::xml_node note) {
+MusicXmlPartReader::PitchText MusicXmlPartReader::read_pitch(XmlPullReader& xml) {
+    PitchText pitch;
+    while (xml.next_child()) {
+        const std::string_view name = xml.name();
+        if (name == "step") {
+            pitch.step = xml.text();
+        } else if (name == "alter") {
+            pitch.alter = xml.text();
+        } else if (name == "octave") {
+            pitch.octave = xml.text();
+        } else {
+            xml.skip_rest();
+        }
+    }
+    return pitch;
+}
+
+// Written MIDI pitch: (octave + 1) * 12 + step + rounded alter.
+std::int64_t MusicXmlPartReader::written_pitch(const PitchText& pitch) {
+    if (!pitch.step) {
+        throw Error("a pitch without a step");
+    }
+    if (!pitch.octave) {
+        throw Error("a pitch without an octave");
+    }
+    std::int64_t octave_number = whole_number(*pitch.octave, "the octave");
+    std::int64_t semitones = 0;
+    if (pitch.alter) {
+        std::int64_t whole = 0;
+        semitones = quick_whole(*pitch.alter, whole)
+                        ? whole
+                        : round_half_away_from_zero(parse_decimal(trimmed(*pitch.alter)));
+    }
+    // Bounds that keep the sum from overflowing; the caller checks the MIDI range.
+    if (octave_number < -100 || octave_number > 100 || semitones < -1000 || semitones > 1000) {
+        throw Error("a pitch far outside the MIDI range");
+    }
+    return (octave_number + 1) * 12 + step_semitone(trimmed(*pitch.step)) + semitones;
+}
+
+void MusicXmlPartReader::read_note(XmlPullReader& xml) {
     bool grace = false;
     bool cue = false;
     bool chord = false;
     bool rest = false;
-    pugi::xml_node pitch;
-    pugi::xml_node duration;
-    pugi::xml_node staff;
+    std::optional<PitchText> pitch;
+    std::optional<std::string_view> duration;
+    std::optional<std::string_view> staff;
     // MusicXML fixes the order of a note's children: grace, cue, chord and the pitch or
     // rest all come before <duration>, and after it only <staff> matters here (for a
-    // transposition given per staff). Stopping at <duration> skips the long tail of
-    // beams, notations and lyrics, a good part of the cost of reading a score.
+    // transposition given per staff). Leaving the note at <duration> skips the long tail
+    // of beams, notations and lyrics unread.
     const bool needs_staff = !staff_transposition_.empty();
-    bool done = false;
-    for (pugi::xml_node child = note.first_child(); child && !done; child = child.next_sibling()) {
-        const char* name = child.name();
-        switch (name[0]) {
-        case 'c':
-            chord = chord || name_is(name, "chord");
-            cue = cue || name_is(name, "cue");
-            break;
-        case 'd':
-            if (name_is(name, "duration")) {
-                duration = child;
-                done = !needs_staff;
+    while (xml.next_child()) {
+        const std::string_view name = xml.name();
+        if (name == "duration") {
+            duration = xml.text();
+            if (!needs_staff) {
+                xml.skip_rest();
+                break;
             }
-            break;
-        case 'g':
-            grace = grace || name_is(name, "grace");
-            break;
-        case 'p':
-            if (name_is(name, "pitch")) {
-                pitch = child;
-            }
-            break;
-        case 'r':
-            rest = rest || name_is(name, "rest");
-            break;
-        case 's':
-            if (name_is(name, "staff")) {
-                staff = child;
-            }
-            break;
-        default:
-            break;
+        } else if (name == "pitch") {
+            pitch = read_pitch(xml);
+        } else if (name == "staff") {
+            staff = xml.text();
+        } else {
+            chord = chord || name == "chord";
+            cue = cue || name == "cue";
+            grace = grace || name == "grace";
+            rest = rest || name == "rest";
+            xml.skip_rest();
         }
     }
     // Grace notes take no time; every other note must say how long it is.
@@ -261,7 +279,7 @@ void MusicXmlPartReader::read_note(pugi::xml_node note) {
         ticks = ticks_of(duration);
     }
     if (pitch && !rest && !cue) {
-        add_pitch(pitch, staff, chord, ticks);
+        add_pitch(*pitch, staff, chord, ticks);
     } else if (!chord) {
         chord_element_.reset();
     }
@@ -274,11 +292,11 @@ void MusicXmlPartReader::read_note(pugi::xml_node note) {
     }
 }
 
-void MusicXmlPartReader::add_pitch(pugi::xml_node pitch, pugi::xml_node staff, bool chord,
-                                   const PartClock::Ticks& ticks) {
+void MusicXmlPartReader::add_pitch(const PitchText& pitch, std::optional<std::string_view> staff,
+                                   bool chord, const PartClock::Ticks& ticks) {
     int shift = staff_transposition_.empty()
                     ? transposition_
-                    : transposition_of_staff(staff ? whole_number(staff, "<staff>") : 1);
+                    : transposition_of_staff(staff ? whole_number(*staff, "<staff>") : 1);
     std::int64_t midi = written_pitch(pitch) + shift;
     if (midi < 0 || midi > 127) {
         throw Error("the sounding pitch " + std::to_string(midi) +
@@ -304,26 +322,44 @@ void MusicXmlPartReader::add_pitch(pugi::xml_node pitch, pugi::xml_node staff, b
     chord_element_ = elements_.size() - 1;
 }
 
-void MusicXmlPartReader::read_attributes(pugi::xml_node attributes) {
-    for (pugi::xml_node child = attributes.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (name_is(name, "divisions")) {
-            PartClock::Ticks value = quantity(child);
+void MusicXmlPartReader::read_attributes(XmlPullReader& xml) {
+    while (xml.next_child()) {
+        const std::string_view name = xml.name();
+        if (name == "divisions") {
+            const std::string_view text = xml.text();
+            PartClock::Ticks value = quantity(text);
             Rational divisions = value.is_whole ? Rational(value.whole) : value.fraction;
             if (divisions <= Rational()) {
-                throw Error("<divisions> must be positive, not " + quoted(text_of(child)));
+                throw Error("<divisions> must be positive, not " + quoted(trimmed(text)));
             }
             clock_.set_divisions(divisions);
-        } else if (name_is(name, "time")) {
-            read_time(child);
-        } else if (name_is(name, "transpose")) {
-            read_transpose(child);
+        } else if (name == "time") {
+            read_time(xml);
+        } else if (name == "transpose") {
+            read_transpose(xml);
+        } else {
+            xml.skip_rest();
         }
     }
 }
 
-void MusicXmlPartReader::read_time(pugi::xml_node time) {
-    if (time.child("senza-misura")) {
+void MusicXmlPartReader::read_time(XmlPullReader& xml) {
+    struct Term {
+        bool is_beats; // else a beat type
+        std::string_view text;
+    };
+    std::vector<Term> terms;
+    bool senza_misura = false;
+    while (xml.next_child()) {
+        const std::string_view name = xml.name();
+        if (name == "beats" || name == "beat-type") {
+            terms.push_back({name == "beats", trimmed(xml.text())});
+        } else {
+            senza_misura = senza_misura || name == "senza-misura";
+            xml.skip_rest();
+        }
+    }
+    if (senza_misura) {
         return;
     }
     // Several beats/beat-type pairs (3/8 + 2/8 + 3/4) add up over their least common
@@ -331,37 +367,35 @@ void MusicXmlPartReader::read_time(pugi::xml_node time) {
     std::int64_t numerator = 0;
     std::int64_t denominator = 0;
     std::int64_t beats = -1; // beats waiting for their beat type, -1 when none
-    for (pugi::xml_node child = time.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (name_is(name, "beats")) {
+    for (const Term& term : terms) {
+        if (term.is_beats) {
             if (beats >= 0) {
                 throw Error("a time signature's beats without a beat type");
             }
-            beats = sum_of_beats(text_of(child));
-        } else if (name_is(name, "beat-type")) {
-            std::string_view text = text_of(child);
-            std::int64_t beat_type = whole_number(text, "the time signature's beat type");
-            if (beats < 0) {
-                throw Error("a time signature's beat type without beats");
-            }
-            if (beat_type < 1 || beat_type > MAX_TIME_SIGNATURE_DENOMINATOR) {
-                throw Error("a time signature's beat type must be from 1 to " +
-                            std::to_string(MAX_TIME_SIGNATURE_DENOMINATOR) + ", not " +
-                            quoted(text));
-            }
-            std::int64_t common = denominator == 0 ? beat_type : std::lcm(denominator, beat_type);
-            if (common > MAX_TIME_SIGNATURE_DENOMINATOR) {
-                throw Error("a time signature's beat types have no common denominator up to " +
-                            std::to_string(MAX_TIME_SIGNATURE_DENOMINATOR));
-            }
-            numerator = (denominator == 0 ? 0 : numerator * (common / denominator)) +
-                        beats * (common / beat_type);
-            denominator = common;
-            beats = -1;
-            if (numerator > MAX_TIME_SIGNATURE_NUMERATOR) {
-                throw Error("a time signature of more than " +
-                            std::to_string(MAX_TIME_SIGNATURE_NUMERATOR) + " beats");
-            }
+            beats = sum_of_beats(term.text);
+            continue;
+        }
+        std::int64_t beat_type = strict_whole_number(term.text, "the time signature's beat type");
+        if (beats < 0) {
+            throw Error("a time signature's beat type without beats");
+        }
+        if (beat_type < 1 || beat_type > MAX_TIME_SIGNATURE_DENOMINATOR) {
+            throw Error("a time signature's beat type must be from 1 to " +
+                        std::to_string(MAX_TIME_SIGNATURE_DENOMINATOR) + ", not " +
+                        quoted(term.text));
+        }
+        std::int64_t common = denominator == 0 ? beat_type : std::lcm(denominator, beat_type);
+        if (common > MAX_TIME_SIGNATURE_DENOMINATOR) {
+            throw Error("a time signature's beat types have no common denominator up to " +
+                        std::to_string(MAX_TIME_SIGNATURE_DENOMINATOR));
+        }
+        numerator = (denominator == 0 ? 0 : numerator * (common / denominator)) +
+                    beats * (common / beat_type);
+        denominator = common;
+        beats = -1;
+        if (numerator > MAX_TIME_SIGNATURE_NUMERATOR) {
+            throw Error("a time signature of more than " +
+                        std::to_string(MAX_TIME_SIGNATURE_NUMERATOR) + " beats");
         }
     }
     if (beats >= 0) {
@@ -386,42 +420,36 @@ void MusicXmlPartReader::read_time(pugi::xml_node time) {
     time_signatures_.push_back({offset, beats_, beat_type_});
 }
 
-void MusicXmlPartReader::read_transpose(pugi::xml_node transpose) {
+void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
+    std::optional<std::string> number;
+    if (std::optional<std::string_view> attribute = xml.attribute("number")) {
+        number = *attribute;
+    }
     std::int64_t semitones = 0;
-    for (pugi::xml_node child = transpose.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (name_is(name, "chromatic")) {
-            semitones += round_half_away_from_zero(parse_decimal(text_of(child)));
-        } else if (name_is(name, "octave-change")) {
-            std::int64_t octaves = whole_number(text_of(child), "<octave-change>");
+    while (xml.next_child()) {
+        const std::string_view name = xml.name();
+        if (name == "chromatic") {
+            semitones += round_half_away_from_zero(parse_decimal(trimmed(xml.text())));
+        } else if (name == "octave-change") {
+            std::int64_t octaves = strict_whole_number(trimmed(xml.text()), "<octave-change>");
             if (octaves < -20 || octaves > 20) {
                 throw Error("<octave-change> is out of range");
             }
             semitones += 12 * octaves;
+        } else {
+            xml.skip_rest();
         }
         if (semitones < -127 || semitones > 127) {
             throw Error("a transposition beyond the MIDI range");
         }
     }
-    pugi::xml_attribute number = transpose.attribute("number");
     if (!number) {
         transposition_ = static_cast<int>(semitones);
         staff_transposition_.clear();
         return;
     }
-    staff_transposition_[whole_number(number.value(), "the transposition's staff number")] =
+    staff_transposition_[strict_whole_number(*number, "the transposition's staff number")] =
         static_cast<int>(semitones);
-}
-
-PartClock::Ticks MusicXmlPartReader::ticks_of(pugi::xml_node duration) const {
-    if (!duration) {
-        throw Error("no <duration>");
-    }
-    PartClock::Ticks ticks = quantity(duration);
-    if (!ticks.is_whole && ticks.fraction < Rational()) {
-        throw Error("a negative duration: " + quoted(text_of(duration)));
-    }
-    return ticks;
 }
 
 int MusicXmlPartReader::transposition_of_staff(std::int64_t staff) const {

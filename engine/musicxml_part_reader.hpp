@@ -3,13 +3,13 @@
 #include "engine/part_clock.hpp"
 #include "engine/rational.hpp"
 #include "engine/score.hpp"
+#include "engine/xml_pull_reader.hpp"
 #include "engine/xml_source_location.hpp"
-
-#include <pugixml.hpp>
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tonvale {
@@ -27,22 +27,32 @@ class MusicXmlPartReader {
 public:
     explicit MusicXmlPartReader(const XmlSourceLocation& location) : location_(&location) {}
 
-    // Reads the content of one measure: a <measure> of a partwise score or the <part>
-    // of a timewise <measure>. Throws Error prefixed with the line of the culprit.
-    void read_measure(pugi::xml_node content);
+    // Reads the content of one measure, the element the reader has just opened: a
+    // <measure> of a partwise score or the <part> of a timewise <measure>. Throws Error
+    // prefixed with the line of the culprit (and the reader's XmlReadError).
+    void read_measure(XmlPullReader& xml);
 
     std::vector<TimelineElement>& elements() { return elements_; }
     std::vector<TimeSignatureMark>& time_signatures() { return time_signatures_; }
 
 private:
-    void read_child(pugi::xml_node child);
-    void read_note(pugi::xml_node note);
-    void add_pitch(pugi::xml_node pitch, pugi::xml_node staff, bool chord,
+    // The texts of a <pitch>'s children (the last of each name), read when the note
+    // turns out to sound.
+    struct PitchText {
+        std::optional<std::string_view> step;
+        std::optional<std::string_view> alter;
+        std::optional<std::string_view> octave;
+    };
+
+    void read_child(XmlPullReader& xml);
+    static PitchText read_pitch(XmlPullReader& xml);
+    static std::int64_t written_pitch(const PitchText& pitch);
+    void read_note(XmlPullReader& xml);
+    void add_pitch(const PitchText& pitch, std::optional<std::string_view> staff, bool chord,
                    const PartClock::Ticks& ticks);
-    void read_attributes(pugi::xml_node attributes);
-    void read_time(pugi::xml_node time);
-    void read_transpose(pugi::xml_node transpose);
-    PartClock::Ticks ticks_of(pugi::xml_node duration) const;
+    void read_attributes(XmlPullReader& xml);
+    void read_time(XmlPullReader& xml);
+    void read_transpose(XmlPullReader& xml);
     int transposition_of_staff(std::int64_t staff) const;
 
     const XmlSourceLocation* location_;

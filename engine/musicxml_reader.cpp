@@ -6,17 +6,16 @@
 #include "engine/musicxml_part_reader.hpp"
 #include "engine/mxl_archive.hpp"
 #include "engine/timeline_order.hpp"
-#include "engine/xml_name.hpp"
-#include "engine/xml_shape.hpp"
+#include "engine/xml_pull_reader.hpp"
 #include "engine/xml_source_location.hpp"
-
-#include <pugixml.hpp>
+#include "engine/xml_utf8.hpp"
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace tonvale {
 namespace {
@@ -28,8 +27,9 @@ public:
     explicit PartCollection(const XmlSourceLocation& location) : location_(location) {}
 
     MusicXmlPartReader& part(std::string_view id) {
-        auto [found, inserted] = index_.try_emplace(id, parts_.size());
-        if (inserted) {
+        auto found = index_.find(id);
+        if (found == index_.end()) {
+            found = index_.emplace(std::string(id), parts_.size()).first;
             parts_.push_back(std::make_unique<MusicXmlPartReader>(location_));
         }
         return *parts_[found->second];
@@ -63,72 +63,73 @@ public:
 private:
     const XmlSourceLocation& location_;
     std::vector<std::unique_ptr<MusicXmlPartReader>> parts_;
-    std::unordered_map<std::string_view, std::size_t> index_;
+    std::map<std::string, std::size_t, std::less<>> index_;
 };
-
-template <std::size_t N> bool name_is_node(pugi::xml_node node, const char (&name)[N]) {
-    return name_is(node.name(), name);
-}
 
 constexpr XmlShapeLimits SCORE_SHAPE = {input_limits::MAX_XML_ELEMENTS,
                                         input_limits::MAX_XML_DEPTH};
 
-Score parse_musicxml(std::string& text) {
-    // Checked on the bytes before parsing where the encoding allows, so that an absurd
-    // document never gets as far as a tree in memory.
-    const bool checked_as_text = is_ascii_compatible_xml(text);
-    if (checked_as_text) {
-        check_xml_text_shape(text, SCORE_SHAPE);
+void read_partwise(XmlPullReader& xml, PartCollection& parts) {
+    while (xml.next_child()) {
+        if (xml.name() != "part") {
+            xml.skip_rest();
+            continue;
+        }
+        MusicXmlPartReader& reader = parts.anonymous_part();
+        while (xml.next_child()) {
+            if (xml.name() == "measure") {
+                reader.read_measure(xml);
+            } else {
+                xml.skip_rest();
+            }
+        }
     }
-    pugi::xml_document document;
-    // In place: the text is not copied. Default flags (no entity expansion, no DTD) plus
-    // embedded text: an element's text is stored in the element itself instead of a
-    // node of its own, which halves the nodes that a score makes and the walk visits.
-    pugi::xml_parse_result parsed = document.load_buffer_inplace(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_embed_pcdata);
+}
+
+void read_timewise(XmlPullReader& xml, PartCollection& parts) {
+    while (xml.next_child()) {
+        if (xml.name() != "measure") {
+            xml.skip_rest();
+            continue;
+        }
+        while (xml.next_child()) {
+            if (xml.name() == "part") {
+                parts.part(xml.attribute("id").value_or("")).read_measure(xml);
+            } else {
+                xml.skip_rest();
+            }
+        }
+    }
+}
+
+Score parse_musicxml(std::string& text) {
+    // Lines in messages count in the text as read; a document converted from UTF-16 or
+    // UTF-32 has other lines, so its messages give none.
     XmlSourceLocation location;
-    if (parsed.encoding == pugi::encoding_utf8) {
+    if (!convert_xml_to_utf8(text)) {
         location = XmlSourceLocation(text);
     }
-    if (!parsed) {
-        throw Error(location.line_prefix(parsed.offset) + "not valid XML (" + parsed.description() +
-                    ")");
-    }
-    pugi::xml_node root = document.document_element();
-    if (!checked_as_text) {
-        check_xml_tree_shape(root, SCORE_SHAPE);
-    }
-    PartCollection parts(location);
-    if (name_is_node(root, "score-partwise")) {
-        for (pugi::xml_node part = root.first_child(); part; part = part.next_sibling()) {
-            if (!name_is_node(part, "part")) {
-                continue;
-            }
-            MusicXmlPartReader& reader = parts.anonymous_part();
-            for (pugi::xml_node measure = part.first_child(); measure;
-                 measure = measure.next_sibling()) {
-                if (name_is_node(measure, "measure")) {
-                    reader.read_measure(measure);
-                }
-            }
+    XmlPullReader xml(text, SCORE_SHAPE);
+    try {
+        xml.open_document();
+        PartCollection parts(location);
+        if (xml.name() == "score-partwise") {
+            read_partwise(xml, parts);
+        } else if (xml.name() == "score-timewise") {
+            read_timewise(xml, parts);
+        } else {
+            throw Error("not a MusicXML score (its document element is <" +
+                        std::string(xml.name()) + ">, not <score-partwise> or <score-timewise>)");
         }
-    } else if (name_is_node(root, "score-timewise")) {
-        for (pugi::xml_node measure = root.first_child(); measure;
-             measure = measure.next_sibling()) {
-            if (!name_is_node(measure, "measure")) {
-                continue;
-            }
-            for (pugi::xml_node part = measure.first_child(); part; part = part.next_sibling()) {
-                if (name_is_node(part, "part")) {
-                    parts.part(part.attribute("id").value()).read_measure(part);
-                }
-            }
+        xml.close_document();
+        return parts.flatten();
+    } catch (const XmlReadError& error) {
+        if (error.kind == XmlReadError::Kind::Limit) {
+            throw Error(error.description);
         }
-    } else {
-        throw Error("not a MusicXML score (its document element is <" + std::string(root.name()) +
-                    ">, not <score-partwise> or <score-timewise>)");
+        throw Error(location.line_prefix(static_cast<std::ptrdiff_t>(error.offset)) +
+                    "not valid XML (" + error.description + ")");
     }
-    return parts.flatten();
 }
 
 } // namespace

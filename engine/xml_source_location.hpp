@@ -7,9 +7,9 @@
 
 namespace tonvale {
 
-// Turns the byte offsets that pugixml reports into "line N: " prefixes for error
-// messages. Offsets count in the parsed buffer, so lines are only given when that
-// buffer is the text as read (UTF-8); otherwise the prefix is empty.
+// Turns byte offsets into a document's text into "line N: " prefixes for error messages.
+// Without a text (a document read in another form than it was written) the prefix is
+// empty.
 class XmlSourceLocation {
 public:
     XmlSourceLocation() = default;

@@ -431,7 +431,7 @@ TEST(MxlArchive, HostileArchivesGiveClearErrors) {
         {zip_bytes({{"META-INF/container.xml", container("C:/score.xml")}}), "unsafe root path"},
         {zip_bytes({{"META-INF/container.xml", container("missing.xml")}}),
          "no member \"missing.xml\""},
-        {zip_bytes({{"META-INF/container.xml", container("score.xml")}, {"score.xml", "<a>"}}),
+        {zip_bytes({{"META-INF/container.xml", container("score.xml")}, {"score.xml", "<score-partwise>"}}),
          "score.xml: line 1: not valid XML"},
     };
     for (const auto& [archive, message] : cases) {

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tonvale {
+
+// Bounds on how many elements an XML document opens and how deep it nests them.
+struct XmlShapeLimits {
+    std::size_t max_elements;
+    std::size_t max_depth;
+};
+
+// Why a document cannot be read, and where. `offset` counts bytes into the text given to
+// the reader. Not a tonvale::Error, so that code walking the document can add context to
+// its own errors without dressing up the reader's.
+struct XmlReadError {
+    enum class Kind {
+        Syntax, // not well-formed
+        Limit,  // well-formed so far, but beyond the shape limits
+    };
+    Kind kind;
+    std::size_t offset;
+    std::string description;
+};
+
+// Reads an XML document in memory front to back without building a tree: the caller
+// walks it element by element and takes only what it needs, while the reader checks, as
+// it passes, that every part of the document is well-formed (start and end tags match,
+// attributes, comments, CDATA sections, processing instructions and the document type
+// declaration are complete, one document element) and within the limits. Markup must be
+// ASCII-compatible (UTF-8 or an 8-bit encoding); names and text may hold other bytes.
+// Entities other than the predefined ones and character references are neither expanded
+// nor fetched: their text stays as written.
+//
+// Once open_document() or next_child() has opened an element, its name, offset and
+// attributes may be asked for, and the caller then either walks its children (calling
+// next_child() until it returns false, which consumes the end tag), takes its text with
+// text(), or leaves it with skip_rest(). text() and skip_rest() finish the innermost
+// element still open, so after some of an element's children skip_rest() leaves the
+// rest of it. Every member throws XmlReadError.
+class XmlPullReader {
+public:
+    // The text must outlive the reader; references in the text that the caller asks for
+    // are decoded in place.
+    XmlPullReader(std::string& text, const XmlShapeLimits& limits);
+
+    // Reads up to and including the start tag of the document element.
+    void open_document();
+    // Opens the next child element of the innermost open element, or consumes that
+    // element's end tag and returns false.
+    bool next_child();
+    // The innermost open element's text: its first run of character data that is not all
+    // whitespace, or its first CDATA section, with references decoded; empty if it has
+    // neither. Consumes the element, children included.
+    std::string_view text();
+    // Consumes the rest of the innermost open element, children included.
+    void skip_rest();
+    // After the document element: only comments, processing instructions and whitespace
+    // may follow.
+    void close_document();
+
+    // Of the element opened last.
+    std::string_view name() const { return name_; }
+    std::size_t offset() const { return static_cast<std::size_t>(tag_ - begin_); }
+    // The value of an attribute (references decoded, line ends and tabs as spaces), if
+    // the element has it; valid until the reader is next called.
+    std::optional<std::string_view> attribute(std::string_view name);
+
+private:
+    struct OpenElement {
+        const char* name;
+        std::uint32_t length;
+        bool empty; // written as <name/>: its end is already read
+    };
+
+    [[noreturn]] void fail(const char* at, const std::string& description) const;
+    void expect_more(const char* at) const;
+    // With `at` on '<': reads markup that is not a tag (comment, CDATA section,
+    // processing instruction); returns the CDATA text if it was one.
+    std::optional<std::string_view> read_other_markup(char* at);
+    void read_start_tag(char* at);
+    void read_end_tag(char* at);
+    void read_doctype(char* at);
+    std::string_view attribute_value(std::string_view written);
+    struct FirstText {
+        std::string_view text;
+        bool is_cdata = false; // taken as written, references and all
+    };
+    // Reads until the element open at `depth` (stack size) is closed; collects its first
+    // text if asked.
+    void finish_element(std::size_t depth, FirstText* first_text);
+
+    char* begin_;
+    char* position_;
+    char* end_;
+    XmlShapeLimits limits_;
+    std::size_t elements_ = 0;
+    std::vector<OpenElement> open_;
+
+    // The element opened last.
+    const char* tag_;
+    std::string_view name_;
+    char* attributes_begin_ = nullptr; // its attributes, checked already
+    char* attributes_end_ = nullptr;
+    std::string decoded_attribute_;
+};
+
+} // namespace tonvale
