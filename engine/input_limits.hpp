@@ -23,8 +23,7 @@ inline constexpr std::size_t MAX_MXL_CONTAINER_BYTES = 1u << 20;
 // Members of one .mxl archive.
 inline constexpr std::int64_t MAX_MXL_MEMBERS = 10000;
 
-// Elements of a score's XML document, counted before it is parsed: the parsed tree
-// takes some 64 bytes an element.
+// Elements of a score's XML document, counted as it is read.
 inline constexpr std::size_t MAX_XML_ELEMENTS = 20'000'000;
 
 // How deep a score's XML nests its elements. Nothing reads the tree recursively, so

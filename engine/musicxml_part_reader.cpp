@@ -123,7 +123,7 @@ int step_semitone(std::string_view step) {
 std::optional<std::string_view> first_duration(XmlPullReader& xml) {
     std::optional<std::string_view> duration;
     while (xml.next_child()) {
-        if (!duration && xml.name() == "duration") {
+        if (!duration && xml.named("duration")) {
             duration = xml.text();
         } else {
             xml.skip_rest();
@@ -175,19 +175,18 @@ void MusicXmlPartReader::read_measure(XmlPullReader& xml) {
 }
 
 void MusicXmlPartReader::read_child(XmlPullReader& xml) {
-    const std::string_view name = xml.name();
-    if (name == "note") {
+    if (xml.named("note")) {
         read_note(xml);
-    } else if (name == "attributes") {
+    } else if (xml.named("attributes")) {
         read_attributes(xml);
-    } else if (name == "backup") {
+    } else if (xml.named("backup")) {
         // Real exports overshoot (a backup of a whole bar after a shorter voice, or of a
         // duration in the wrong divisions); the clock stops at the start of the measure,
         // as far back as a backup can mean.
         clock_.back(ticks_of(first_duration(xml)));
         chord_start_ = clock_.now();
         chord_element_.reset();
-    } else if (name == "forward") {
+    } else if (xml.named("forward")) {
         clock_.advance(ticks_of(first_duration(xml)));
         timed_ = true;
         chord_start_ = clock_.now();
@@ -200,12 +199,11 @@ void MusicXmlPartReader::read_child(XmlPullReader& xml) {
 MusicXmlPartReader::PitchText MusicXmlPartReader::read_pitch(XmlPullReader& xml) {
     PitchText pitch;
     while (xml.next_child()) {
-        const std::string_view name = xml.name();
-        if (name == "step") {
+        if (xml.named("step")) {
             pitch.step = xml.text();
-        } else if (name == "alter") {
+        } else if (xml.named("alter")) {
             pitch.alter = xml.text();
-        } else if (name == "octave") {
+        } else if (xml.named("octave")) {
             pitch.octave = xml.text();
         } else {
             xml.skip_rest();
@@ -251,22 +249,21 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
     // of beams, notations and lyrics unread.
     const bool needs_staff = !staff_transposition_.empty();
     while (xml.next_child()) {
-        const std::string_view name = xml.name();
-        if (name == "duration") {
+        if (xml.named("duration")) {
             duration = xml.text();
             if (!needs_staff) {
                 xml.skip_rest();
                 break;
             }
-        } else if (name == "pitch") {
+        } else if (xml.named("pitch")) {
             pitch = read_pitch(xml);
-        } else if (name == "staff") {
+        } else if (xml.named("staff")) {
             staff = xml.text();
         } else {
-            chord = chord || name == "chord";
-            cue = cue || name == "cue";
-            grace = grace || name == "grace";
-            rest = rest || name == "rest";
+            chord = chord || xml.named("chord");
+            cue = cue || xml.named("cue");
+            grace = grace || xml.named("grace");
+            rest = rest || xml.named("rest");
             xml.skip_rest();
         }
     }
@@ -324,8 +321,7 @@ void MusicXmlPartReader::add_pitch(const PitchText& pitch, std::optional<std::st
 
 void MusicXmlPartReader::read_attributes(XmlPullReader& xml) {
     while (xml.next_child()) {
-        const std::string_view name = xml.name();
-        if (name == "divisions") {
+        if (xml.named("divisions")) {
             const std::string_view text = xml.text();
             PartClock::Ticks value = quantity(text);
             Rational divisions = value.is_whole ? Rational(value.whole) : value.fraction;
@@ -333,9 +329,9 @@ void MusicXmlPartReader::read_attributes(XmlPullReader& xml) {
                 throw Error("<divisions> must be positive, not " + quoted(trimmed(text)));
             }
             clock_.set_divisions(divisions);
-        } else if (name == "time") {
+        } else if (xml.named("time")) {
             read_time(xml);
-        } else if (name == "transpose") {
+        } else if (xml.named("transpose")) {
             read_transpose(xml);
         } else {
             xml.skip_rest();
@@ -351,11 +347,11 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
     std::vector<Term> terms;
     bool senza_misura = false;
     while (xml.next_child()) {
-        const std::string_view name = xml.name();
-        if (name == "beats" || name == "beat-type") {
-            terms.push_back({name == "beats", trimmed(xml.text())});
+        const bool is_beats = xml.named("beats");
+        if (is_beats || xml.named("beat-type")) {
+            terms.push_back({is_beats, trimmed(xml.text())});
         } else {
-            senza_misura = senza_misura || name == "senza-misura";
+            senza_misura = senza_misura || xml.named("senza-misura");
             xml.skip_rest();
         }
     }
@@ -427,10 +423,9 @@ void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
     }
     std::int64_t semitones = 0;
     while (xml.next_child()) {
-        const std::string_view name = xml.name();
-        if (name == "chromatic") {
+        if (xml.named("chromatic")) {
             semitones += round_half_away_from_zero(parse_decimal(trimmed(xml.text())));
-        } else if (name == "octave-change") {
+        } else if (xml.named("octave-change")) {
             std::int64_t octaves = strict_whole_number(trimmed(xml.text()), "<octave-change>");
             if (octaves < -20 || octaves > 20) {
                 throw Error("<octave-change> is out of range");

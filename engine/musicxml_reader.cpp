@@ -71,13 +71,13 @@ constexpr XmlShapeLimits SCORE_SHAPE = {input_limits::MAX_XML_ELEMENTS,
 
 void read_partwise(XmlPullReader& xml, PartCollection& parts) {
     while (xml.next_child()) {
-        if (xml.name() != "part") {
+        if (!xml.named("part")) {
             xml.skip_rest();
             continue;
         }
         MusicXmlPartReader& reader = parts.anonymous_part();
         while (xml.next_child()) {
-            if (xml.name() == "measure") {
+            if (xml.named("measure")) {
                 reader.read_measure(xml);
             } else {
                 xml.skip_rest();
@@ -88,12 +88,12 @@ void read_partwise(XmlPullReader& xml, PartCollection& parts) {
 
 void read_timewise(XmlPullReader& xml, PartCollection& parts) {
     while (xml.next_child()) {
-        if (xml.name() != "measure") {
+        if (!xml.named("measure")) {
             xml.skip_rest();
             continue;
         }
         while (xml.next_child()) {
-            if (xml.name() == "part") {
+            if (xml.named("part")) {
                 parts.part(xml.attribute("id").value_or("")).read_measure(xml);
             } else {
                 xml.skip_rest();
@@ -113,9 +113,9 @@ Score parse_musicxml(std::string& text) {
     try {
         xml.open_document();
         PartCollection parts(location);
-        if (xml.name() == "score-partwise") {
+        if (xml.named("score-partwise")) {
             read_partwise(xml, parts);
-        } else if (xml.name() == "score-timewise") {
+        } else if (xml.named("score-timewise")) {
             read_timewise(xml, parts);
         } else {
             throw Error("not a MusicXML score (its document element is <" +

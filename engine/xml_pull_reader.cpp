@@ -64,6 +64,35 @@ inline char* find_markup(char* at, char* end) {
     return at;
 }
 
+// The first byte at or after `at` that cannot be part of a name: at the latest the end of
+// the text, whose terminating zero is not a name character. A plain loop: names are too
+// short for sixteen-byte steps to pay.
+inline char* skip_name(char* at) {
+    while (is(*at, NAME)) {
+        ++at;
+    }
+    return at;
+}
+
+// The first `quote` or '<' at or after `at`, or `end`.
+inline char* find_value_end(char* at, const char* end, char quote) {
+    while (at < end && *at != quote && *at != '<') {
+        ++at;
+    }
+    return at;
+}
+
+// Whether `length` bytes at `a` and `b` are equal; names are short, so this beats a
+// call to memcmp.
+inline bool same_bytes(const char* a, const char* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool is_blank(std::string_view text) {
     for (char c : text) {
         if (!is(c, SPACE)) {
@@ -87,12 +116,16 @@ void XmlPullReader::fail(const char* at, const std::string& description) const {
 }
 
 void XmlPullReader::expect_more(const char* at) const {
-    if (at >= end_) {
-        fail(end_, open_.empty()
-                       ? "the document ends early"
-                       : "the document ends before <" +
-                             shown_name({open_.back().name, open_.back().length}) + "> is closed");
+    if (at >= end_) [[unlikely]] {
+        fail_at_end();
     }
+}
+
+void XmlPullReader::fail_at_end() const {
+    fail(end_, open_.empty()
+                   ? "the document ends early"
+                   : "the document ends before <" +
+                         shown_name({open_.back().name, open_.back().length}) + "> is closed");
 }
 
 void XmlPullReader::open_document() {
@@ -232,9 +265,7 @@ void XmlPullReader::read_start_tag(char* at) {
         fail(at, "a malformed start tag");
     }
     char* name = p;
-    while (is(*p, NAME)) {
-        ++p;
-    }
+    p = skip_name(p);
     char* name_end = p;
     auto check_not_at_end = [&](const char* where) {
         if (where >= end_) {
@@ -261,9 +292,7 @@ void XmlPullReader::read_start_tag(char* at) {
         if (p == before_space || !is(*p, NAME_START)) {
             fail(p, "a malformed start tag <" + shown_name({name, name_end}) + ">");
         }
-        while (is(*p, NAME)) {
-            ++p;
-        }
+        p = skip_name(p);
         while (is(*p, SPACE)) {
             ++p;
         }
@@ -280,13 +309,10 @@ void XmlPullReader::read_start_tag(char* at) {
             check_not_at_end(p);
             fail(p, "an attribute value without quotes in <" + shown_name({name, name_end}) + ">");
         }
-        ++p;
-        while (*p != quote) {
-            if (*p == '<' || p >= end_) {
-                check_not_at_end(p);
-                fail(p, "a '<' inside an attribute value");
-            }
-            ++p;
+        p = find_value_end(p + 1, end_, quote);
+        if (*p != quote) {
+            check_not_at_end(p);
+            fail(p, "a '<' inside an attribute value");
         }
         ++p;
     }
@@ -312,11 +338,8 @@ void XmlPullReader::read_end_tag(char* at) {
     const OpenElement& open = open_.back();
     char* p = at + 2;
     if (end_ - p < static_cast<std::ptrdiff_t>(open.length) ||
-        std::memcmp(p, open.name, open.length) != 0 || is(p[open.length], NAME)) {
-        char* name_end = p;
-        while (is(*name_end, NAME)) {
-            ++name_end;
-        }
+        !same_bytes(p, open.name, open.length) || is(p[open.length], NAME)) {
+        char* name_end = skip_name(p);
         if (name_end >= end_) {
             fail(at, "the end tag </" + shown_name({p, name_end}) + " is not closed");
         }

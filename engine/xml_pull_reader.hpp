@@ -66,6 +66,10 @@ public:
 
     // Of the element opened last.
     std::string_view name() const { return name_; }
+    // Whether that name is `literal` (compared inline: the walk asks this of every element).
+    template <std::size_t N> bool named(const char (&literal)[N]) const {
+        return name_.size() == N - 1 && __builtin_memcmp(name_.data(), literal, N - 1) == 0;
+    }
     std::size_t offset() const { return static_cast<std::size_t>(tag_ - begin_); }
     // The value of an attribute (references decoded, line ends and tabs as spaces), if
     // the element has it; valid until the reader is next called.
@@ -80,6 +84,7 @@ private:
 
     [[noreturn]] void fail(const char* at, const std::string& description) const;
     void expect_more(const char* at) const;
+    [[noreturn, gnu::noinline]] void fail_at_end() const;
     // With `at` on '<': reads markup that is not a tag (comment, CDATA section,
     // processing instruction); returns the CDATA text if it was one.
     std::optional<std::string_view> read_other_markup(char* at);
