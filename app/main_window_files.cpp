@@ -46,6 +46,7 @@ void MidiChordAnalyzer::load_analysis_txt() {
     try {
         // Read completely first: a file that cannot be read leaves the current analysis.
         EventSequence loaded = read_analysis_file(std::filesystem::path(path->toStdU16String()));
+        processed_events.reset(); // entries of the map about to be replaced
         analyzed_events = to_event_map(loaded);
         display_results();
         // The review walks the events in the order of the file's lines.

@@ -153,6 +153,14 @@ void join_basses(std::string& out, const EventRecord& record) {
 
 } // namespace
 
+EventMap to_event_map(const ProcessedEvents& events) {
+    EventMap map;
+    for (const Entry* entry : events) {
+        map.insert(map.end(), *entry);
+    }
+    return map;
+}
+
 std::string typeset_accidentals(std::string_view text) {
     std::string result;
     result.reserve(text.size() + text.size() / 2);
@@ -201,7 +209,7 @@ ResultsListing list_results(const EventMap& events, bool remove_repeats,
         if (non_drive && !include_non_drive_events) {
             continue;
         }
-        listing.processed_events.emplace_back(key, record);
+        listing.processed_events.push_back(entry);
         text += "Bar ";
         append_number(text, key.bar);
         text += ", Beat ";

@@ -9,8 +9,10 @@
 
 namespace tonvale {
 
-// The events the results view lists, in listing order; the grid is built from them.
-using ProcessedEvents = std::vector<std::pair<EventKey, EventRecord>>;
+// The events the results view lists, in listing order; the grid is built from them. They
+// are the listed map's own entries, not copies: valid while that map is neither changed
+// nor destroyed.
+using ProcessedEvents = std::vector<const EventMap::value_type*>;
 
 struct ResultsListing {
     std::string text;                 // the results area's text, UTF-8, "\n" line ends
@@ -24,6 +26,12 @@ struct ResultsListing {
 // is always listed once). An empty map gives an empty text without legend.
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
                             bool include_non_drive_events);
+// The listing points into the map, which must outlive it.
+ResultsListing list_results(EventMap&& events, bool remove_repeats,
+                            bool include_non_drive_events) = delete;
+
+// A map of copies of the listed events, such as the grid window keeps.
+EventMap to_event_map(const ProcessedEvents& events);
 
 // The listing's typography: a note letter's "b" and a "b" before digits become "♭", a
 // note letter's "#" becomes "♯" ("A#7b5" -> "A♯7♭5", but "7#5" keeps its "#").

@@ -14,8 +14,8 @@ const std::string LEGEND =
 
 std::vector<EventKey> keys_of(const ProcessedEvents& events) {
     std::vector<EventKey> keys;
-    for (const auto& [key, record] : events) {
-        keys.push_back(key);
+    for (const auto* entry : events) {
+        keys.push_back(entry->first);
     }
     return keys;
 }
@@ -35,7 +35,8 @@ EventMap small_piece() {
 }
 
 TEST(ResultsListing, ListsASmallPieceByteForByte) {
-    const ResultsListing listing = list_results(small_piece(), false, true);
+    const EventMap events = small_piece();
+    const ResultsListing listing = list_results(events, false, true);
     EXPECT_EQ(listing.text, "Bar 1, Beat 1 (4/4): C7✅², G7 (bass = C+E)\n"
                             "Bar 1, Beat 3 (4/4): A♯7#5³, B♭7♭5✅ (bass = A♯)\n"
                             "Bar 2, Beat 1 (4/4): (bass = C)\n"
@@ -49,11 +50,12 @@ TEST(ResultsListing, ListsASmallPieceByteForByte) {
                                                                         {2, 3, "4/4"},
                                                                         {3, 1, "3/4"},
                                                                         {3, 1, "4/4"}}));
-    EXPECT_EQ(listing.processed_events[0].second, small_piece().at({1, 1, "4/4"}));
+    EXPECT_EQ(listing.processed_events[0], &*events.find({1, 1, "4/4"})); // not a copy
 }
 
 TEST(ResultsListing, WithoutNonDriveEventsListsOnlyDrives) {
-    const ResultsListing listing = list_results(small_piece(), false, false);
+    const EventMap events = small_piece();
+    const ResultsListing listing = list_results(events, false, false);
     EXPECT_EQ(listing.text, "Bar 1, Beat 1 (4/4): C7✅², G7 (bass = C+E)\n"
                             "Bar 1, Beat 3 (4/4): A♯7#5³, B♭7♭5✅ (bass = A♯)\n"
                             "Bar 3, Beat 1 (3/4): E♭m7 (bass = G+D♯)\n"
@@ -63,7 +65,8 @@ TEST(ResultsListing, WithoutNonDriveEventsListsOnlyDrives) {
 }
 
 TEST(ResultsListing, EmptyMapGivesNoTextAndNoEvents) {
-    const ResultsListing listing = list_results(EventMap{}, true, true);
+    const EventMap events;
+    const ResultsListing listing = list_results(events, true, true);
     EXPECT_EQ(listing.text, "");
     EXPECT_TRUE(listing.processed_events.empty());
 }
