@@ -211,11 +211,11 @@ bool XmlPullReader::next_child() {
 std::string_view XmlPullReader::text() {
     FirstText first;
     finish_element(open_.size(), &first);
-    if (first.is_cdata || first.text.find('&') == std::string_view::npos) {
-        return first.text;
+    const std::string_view written(first.text, first.size);
+    if (first.is_cdata || written.find('&') == std::string_view::npos) {
+        return written;
     }
-    char* text = const_cast<char*>(first.text.data());
-    return {text, decode_xml_references(text, first.text.size())};
+    return {first.text, decode_xml_references(first.text, first.size)};
 }
 
 void XmlPullReader::skip_rest() {
@@ -232,9 +232,9 @@ void XmlPullReader::finish_element(std::size_t depth, FirstText* first_text) {
         char* at = find_markup(position_, end_);
         expect_more(at);
         if (!found && open_.size() == depth) {
-            std::string_view run(position_, static_cast<std::size_t>(at - position_));
-            if (!is_blank(run)) {
-                *first_text = {run, false};
+            const std::size_t size = static_cast<std::size_t>(at - position_);
+            if (!is_blank({position_, size})) {
+                *first_text = {position_, size, false};
                 found = true;
             }
         }
@@ -247,7 +247,7 @@ void XmlPullReader::finish_element(std::size_t depth, FirstText* first_text) {
         } else if (next == '!' || next == '?') {
             std::optional<std::string_view> cdata = read_other_markup(at);
             if (cdata && !found && open_.size() == depth) {
-                *first_text = {*cdata, true};
+                *first_text = {at + (cdata->data() - at), cdata->size(), true};
                 found = true;
             }
         } else {

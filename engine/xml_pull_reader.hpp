@@ -93,7 +93,8 @@ private:
     void read_doctype(char* at);
     std::string_view attribute_value(std::string_view written);
     struct FirstText {
-        std::string_view text;
+        char* text = nullptr;
+        std::size_t size = 0;
         bool is_cdata = false; // taken as written, references and all
     };
     // Reads until the element open at `depth` (stack size) is closed; collects its first
