@@ -1,6 +1,7 @@
 #include "engine/arpeggio_search.hpp"
 
 #include "engine/time_points.hpp"
+#include "harmony/chord_vocabulary.hpp"
 #include "harmony/note_table.hpp"
 
 #include <algorithm>
@@ -104,8 +105,8 @@ bool harmonically_stable(const MelodicNote* window, int size, RecordsAtKeys& rec
 
 // The window must resemble the block event at its key, or one of its roots must sound
 // in it. An empty block pitch-class set counts as no block event.
-bool fits_block(PitchClassMask window, const NameSet& chords,
-                const WorkingEvent* block, double threshold) {
+bool fits_block(PitchClassMask window, const NameSet& chords, const WorkingEvent* block,
+                double threshold) {
     if (block == nullptr || block->event_notes == 0) {
         return true;
     }
@@ -113,10 +114,16 @@ bool fits_block(PitchClassMask window, const NameSet& chords,
     if (static_cast<double>(count(window & notes)) / count(window | notes) >= threshold) {
         return true;
     }
-    return std::any_of(chords.begin(), chords.end(), [notes](const std::string& chord) {
-        auto parts = split_chord_name(chord);
-        return parts && ((notes >> parts->root_pitch_class) & 1u) != 0;
-    });
+    for (auto it = chords.begin(); it != chords.end(); ++it) {
+        const SpelledChord* spelled = it.spelled_entry();
+        const auto parts = spelled ? std::optional<ChordNameParts>{{spelled->root, spelled->quality,
+                                                                    spelled->root_pitch_class}}
+                                   : split_chord_name(*it);
+        if (parts && ((notes >> parts->root_pitch_class) & 1u) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -149,7 +156,7 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
             event.chords.insert(chords);
             event.event_notes = classes;
             event.event_pitches = pitches;
-            event.basses.insert(semitone_to_note(pitches.lowest() % 12));
+            event.basses.insert_spelled(root_name_index(pitches.lowest() % 12));
         }
     }
 }

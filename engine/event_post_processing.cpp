@@ -13,13 +13,14 @@ namespace {
 
 constexpr int UNRANKED = 999;
 
-// A chord kept for its root. The views point into the names of the raw events, which
-// outlive the post-processing.
+// A chord kept for its root. The views point into the names of the raw events or of
+// the chord vocabulary, which outlive the post-processing.
 struct RootChord {
     std::string_view root;
     const std::string* name = nullptr;
     int root_pitch_class = 0;
-    int priority = UNRANKED; // smaller is stronger
+    int priority = UNRANKED;              // smaller is stronger
+    const ChordTemplate* chord = nullptr; // nullptr for a quality without a template
 };
 
 // An event's chords, one per root, ascending by root name.
@@ -42,10 +43,13 @@ public:
     std::vector<RootChord>::const_iterator begin() const { return entries_.begin(); }
     std::vector<RootChord>::const_iterator end() const { return entries_.end(); }
 
-    // The same chord names (and so the same roots).
+    // The same chord names (and so the same roots). A vocabulary name has one copy, so
+    // the same address settles most comparisons.
     friend bool operator==(const ChordsByRoot& a, const ChordsByRoot& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const RootChord& x, const RootChord& y) { return *x.name == *y.name; });
+                          [](const RootChord& x, const RootChord& y) {
+                              return x.name == y.name || *x.name == *y.name;
+                          });
     }
 
 private:
@@ -68,16 +72,35 @@ public:
         for (std::size_t i = 0; i < priority_list.size(); ++i) {
             ranks_.try_emplace(priority_list[i], static_cast<int>(i));
         }
+        const std::vector<ChordTemplate>& templates = CHORDS();
+        template_ranks_.reserve(templates.size());
+        for (const ChordTemplate& chord : templates) {
+            template_ranks_.push_back(of(chord.quality));
+        }
     }
 
     int of(std::string_view quality) const {
         auto it = ranks_.find(quality);
         return it == ranks_.end() ? UNRANKED : it->second;
     }
+    int of(const ChordTemplate& chord) const { return template_ranks_[&chord - CHORDS().data()]; }
 
 private:
     std::unordered_map<std::string_view, int> ranks_;
+    std::vector<int> template_ranks_; // by template, in table order
 };
+
+RootChord root_chord(NameSet::const_iterator name, const PriorityRanks& ranks) {
+    if (const SpelledChord* spelled = name.spelled_entry()) {
+        return {spelled->root, &*name, spelled->root_pitch_class, ranks.of(*spelled->chord),
+                spelled->chord};
+    }
+    if (auto parts = split_chord_name(*name)) {
+        return {parts->root, &*name, parts->root_pitch_class, ranks.of(parts->quality),
+                find_template(parts->quality)};
+    }
+    return {};
+}
 
 // Step 1: per root the chord with the smallest priority; the first met wins a tie.
 // Names without a root are dropped.
@@ -86,10 +109,10 @@ std::vector<Row> one_chord_per_root(WorkingEventMap& raw_events, const PriorityR
     rows.reserve(raw_events.size());
     for (auto& [key, event] : raw_events) {
         Row row{key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
-        for (const std::string& name : event.chords) {
-            if (auto parts = split_chord_name(name)) {
-                row.chords_by_root.offer(
-                    {parts->root, &name, parts->root_pitch_class, ranks.of(parts->quality)});
+        for (auto name = event.chords.begin(); name != event.chords.end(); ++name) {
+            // Names without a root are dropped.
+            if (const RootChord chord = root_chord(name, ranks); chord.name != nullptr) {
+                row.chords_by_root.offer(chord);
             }
         }
         rows.push_back(std::move(row));
@@ -140,15 +163,14 @@ struct Overlap {
     std::size_t all = 0;
 };
 
-template <typename Sorted, typename KeyOf>
-Overlap overlap(const Sorted& a, const Sorted& b, KeyOf key_of) {
+Overlap root_overlap(const ChordsByRoot& a, const ChordsByRoot& b) {
     Overlap result{0, a.size() + b.size()};
     auto x = a.begin();
     auto y = b.begin();
     while (x != a.end() && y != b.end()) {
-        if (key_of(*x) < key_of(*y)) {
+        if (x->root < y->root) {
             ++x;
-        } else if (key_of(*y) < key_of(*x)) {
+        } else if (y->root < x->root) {
             ++y;
         } else {
             ++result.common;
@@ -161,11 +183,10 @@ Overlap overlap(const Sorted& a, const Sorted& b, KeyOf key_of) {
 }
 
 bool similar(const Row& previous, const Row& current, const AnalysisOptions& options) {
-    auto root_of = [](const RootChord& entry) { return entry.root; };
-    const Overlap roots = overlap(previous.chords_by_root, current.chords_by_root, root_of);
-    const Overlap basses =
-        overlap(previous.basses, current.basses,
-                [](const std::string& bass) -> const std::string& { return bass; });
+    const Overlap roots = root_overlap(previous.chords_by_root, current.chords_by_root);
+    const std::size_t common_basses = previous.basses.common(current.basses);
+    const Overlap basses{common_basses,
+                         previous.basses.size() + current.basses.size() - common_basses};
     const double root_share = static_cast<double>(roots.common) / static_cast<double>(roots.all);
     const auto root_difference = static_cast<long long>(roots.all - roots.common);
     const double bass_share =
@@ -218,8 +239,9 @@ EventMap final_records(const std::vector<Row>& rows) {
             // instead of copying it into a tree per event.
             const int root_count = row.pitches.count_pitch_class(chord.root_pitch_class);
             record.chords.emplace_hint(record.chords.end(), *chord.name);
-            record.chord_info.emplace(*chord.name,
-                                      ChordInfo{_is_clean_stack(*chord.name, row.notes), root_count});
+            const bool clean = chord.chord != nullptr &&
+                               is_clean_stack(chord.root_pitch_class, *chord.chord, row.notes);
+            record.chord_info.emplace(*chord.name, ChordInfo{clean, root_count});
         }
         final_events.emplace_hint(final_events.end(), row.key, std::move(record));
     }
