@@ -41,12 +41,15 @@ MelodicNotes melodic_notes(const Score& score, const MetreIndex& metre) {
     if (!std::is_sorted(notes.begin(), notes.end(), earlier)) {
         std::stable_sort(notes.begin(), notes.end(), earlier);
     }
-    for (auto& note : notes) {
-        EventKey key = metre.bar_beat(note.offset.to_double());
-        if (melodic.keys.empty() || !(melodic.keys.back() == key)) {
-            melodic.keys.push_back(std::move(key));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        // Notes of one offset (chords spread over voices) share its key.
+        if (i == 0 || notes[i].offset != notes[i - 1].offset) {
+            EventKey key = metre.bar_beat(notes[i].offset.to_double());
+            if (melodic.keys.empty() || !(melodic.keys.back() == key)) {
+                melodic.keys.push_back(std::move(key));
+            }
         }
-        note.key = static_cast<std::uint32_t>(melodic.keys.size() - 1);
+        notes[i].key = static_cast<std::uint32_t>(melodic.keys.size() - 1);
     }
     return melodic;
 }

@@ -5,6 +5,7 @@
 #include "harmony/strength_map.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -13,24 +14,34 @@ namespace {
 
 constexpr int UNRANKED = 999;
 
-// A chord kept for its root. The views point into the names of the raw events or of
-// the chord vocabulary, which outlive the post-processing.
+// A root name as a number: its place in the note table (each name has one).
+int root_key(std::string_view root) {
+    for (std::size_t i = 0; i < NOTE_TO_SEMITONE.size(); ++i) {
+        if (NOTE_TO_SEMITONE[i].first == root) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// A chord kept for its root. The name points into the raw events or the chord
+// vocabulary, which outlive the post-processing.
 struct RootChord {
-    std::string_view root;
+    int root = -1; // root_key of the root's name
     const std::string* name = nullptr;
     int root_pitch_class = 0;
     int priority = UNRANKED;              // smaller is stronger
     const ChordTemplate* chord = nullptr; // nullptr for a quality without a template
 };
 
-// An event's chords, one per root, ascending by root name.
+// An event's chords, one per root, ascending by root key.
 class ChordsByRoot {
 public:
     // Keeps `chord` for its root unless the chord already there is at least as strong.
     void offer(const RootChord& chord) {
-        auto it = std::lower_bound(
-            entries_.begin(), entries_.end(), chord.root,
-            [](const RootChord& entry, std::string_view root) { return entry.root < root; });
+        auto it =
+            std::lower_bound(entries_.begin(), entries_.end(), chord.root,
+                             [](const RootChord& entry, int root) { return entry.root < root; });
         if (it == entries_.end() || it->root != chord.root) {
             entries_.insert(it, chord);
         } else if (chord.priority < it->priority) {
@@ -58,7 +69,7 @@ private:
 
 // One event while post-processing works on it.
 struct Row {
-    EventKey key;
+    const EventKey* key = nullptr; // a key of the raw events
     ChordsByRoot chords_by_root;
     NameSet basses;
     PitchClassMask notes = 0;
@@ -92,11 +103,18 @@ private:
 
 RootChord root_chord(NameSet::const_iterator name, const PriorityRanks& ranks) {
     if (const SpelledChord* spelled = name.spelled_entry()) {
-        return {spelled->root, &*name, spelled->root_pitch_class, ranks.of(*spelled->chord),
-                spelled->chord};
+        static const std::array<int, 12> sharp_root_keys = [] {
+            std::array<int, 12> keys{};
+            for (int pc = 0; pc < 12; ++pc) {
+                keys[pc] = root_key(semitone_to_note(pc));
+            }
+            return keys;
+        }();
+        return {sharp_root_keys[spelled->root_pitch_class], &*name, spelled->root_pitch_class,
+                ranks.of(*spelled->chord), spelled->chord};
     }
     if (auto parts = split_chord_name(*name)) {
-        return {parts->root, &*name, parts->root_pitch_class, ranks.of(parts->quality),
+        return {root_key(parts->root), &*name, parts->root_pitch_class, ranks.of(parts->quality),
                 find_template(parts->quality)};
     }
     return {};
@@ -108,7 +126,7 @@ std::vector<Row> one_chord_per_root(WorkingEventMap& raw_events, const PriorityR
     std::vector<Row> rows;
     rows.reserve(raw_events.size());
     for (auto& [key, event] : raw_events) {
-        Row row{key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
+        Row row{&key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
         for (auto name = event.chords.begin(); name != event.chords.end(); ++name) {
             // Names without a root are dropped.
             if (const RootChord chord = root_chord(name, ranks); chord.name != nullptr) {
@@ -193,7 +211,7 @@ bool similar(const Row& previous, const Row& current, const AnalysisOptions& opt
         basses.all == 0 ? 0.0
                         : static_cast<double>(basses.common) / static_cast<double>(basses.all);
     const bool previous_within_current = roots.common == previous.chords_by_root.size();
-    if (std::abs(previous.key.bar - current.key.bar) > options.merge_bar_distance) {
+    if (std::abs(previous.key->bar - current.key->bar) > options.merge_bar_distance) {
         return false;
     }
     return root_share >= options.merge_jaccard_threshold ||
@@ -220,12 +238,24 @@ bool collapse_similar(Row& last, const Row& row, const AnalysisOptions& options)
     return true;
 }
 
-// Basses by pitch class, C first; names outside the note table last.
+// Basses by pitch class, C first; names outside the note table last; names of one pitch
+// class in name order. An insertion sort: an event has a handful.
 std::vector<std::string> sorted_basses(const NameSet& basses) {
-    std::vector<std::string> sorted(basses.begin(), basses.end());
-    auto rank = [](const std::string& name) { return note_to_semitone(name).value_or(12); };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    std::vector<std::string> sorted;
+    std::vector<int> ranks;
+    sorted.reserve(basses.size());
+    ranks.reserve(basses.size());
+    for (auto name = basses.begin(); name != basses.end(); ++name) {
+        const SpelledChord* spelled = name.spelled_entry();
+        // A spelled bass name is a root alone.
+        const int rank = spelled ? spelled->root_pitch_class : note_to_semitone(*name).value_or(12);
+        std::size_t at = sorted.size();
+        while (at > 0 && ranks[at - 1] > rank) {
+            --at;
+        }
+        sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), *name);
+        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(at), rank);
+    }
     return sorted;
 }
 
@@ -243,7 +273,7 @@ EventMap final_records(const std::vector<Row>& rows) {
                                is_clean_stack(chord.root_pitch_class, *chord.chord, row.notes);
             record.chord_info.emplace(*chord.name, ChordInfo{clean, root_count});
         }
-        final_events.emplace_hint(final_events.end(), row.key, std::move(record));
+        final_events.emplace_hint(final_events.end(), *row.key, std::move(record));
     }
     return final_events;
 }
