@@ -7,6 +7,7 @@
 #include "harmony/chord_recognition.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,17 +28,20 @@ public:
     // detect_chords with the run's triad switch and priority list, as a set of names.
     // Real music repeats its sonorities, so each answer is computed once per run and kept.
     const NameSet& detect_chords(PitchClassMask pitch_classes,
-                                                  PitchClassMask context_pitch_classes = 0) const;
+                                 PitchClassMask context_pitch_classes = 0) const;
 
 private:
     const AnalysisOptions& options_;
     MetreIndex metre_;
     std::vector<std::string> priority_list_;
     ResolvedPriorityList resolved_;
+    NameSet recognise(PitchClassMask pitch_classes, PitchClassMask outside) const;
+
     // Answers by pitch-class set when no context pitch class lies outside the set (the
-    // context then changes nothing), and by set and outside context otherwise.
-    mutable std::vector<NameSet> recognised_alone_;
-    mutable std::vector<bool> known_alone_;
+    // context then changes nothing: slot + 1, 0 while unknown), and by set and outside
+    // context otherwise. A deque keeps earlier answers in place while it grows.
+    mutable std::deque<NameSet> answers_;
+    mutable std::vector<std::uint32_t> alone_slot_;
     mutable std::unordered_map<std::uint32_t, NameSet> recognised_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/arpeggio_search.hpp"
 
 #include "engine/time_points.hpp"
+#include "harmony/chord_vocabulary.hpp"
 #include "harmony/note_table.hpp"
 
 #include <algorithm>
@@ -40,12 +41,15 @@ MelodicNotes melodic_notes(const Score& score, const MetreIndex& metre) {
     if (!std::is_sorted(notes.begin(), notes.end(), earlier)) {
         std::stable_sort(notes.begin(), notes.end(), earlier);
     }
-    for (auto& note : notes) {
-        EventKey key = metre.bar_beat(note.offset.to_double());
-        if (melodic.keys.empty() || !(melodic.keys.back() == key)) {
-            melodic.keys.push_back(std::move(key));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        // Notes of one offset (chords spread over voices) share its key.
+        if (i == 0 || notes[i].offset != notes[i - 1].offset) {
+            EventKey key = metre.bar_beat(notes[i].offset.to_double());
+            if (melodic.keys.empty() || !(melodic.keys.back() == key)) {
+                melodic.keys.push_back(std::move(key));
+            }
         }
-        note.key = static_cast<std::uint32_t>(melodic.keys.size() - 1);
+        notes[i].key = static_cast<std::uint32_t>(melodic.keys.size() - 1);
     }
     return melodic;
 }
@@ -104,8 +108,8 @@ bool harmonically_stable(const MelodicNote* window, int size, RecordsAtKeys& rec
 
 // The window must resemble the block event at its key, or one of its roots must sound
 // in it. An empty block pitch-class set counts as no block event.
-bool fits_block(PitchClassMask window, const NameSet& chords,
-                const WorkingEvent* block, double threshold) {
+bool fits_block(PitchClassMask window, const NameSet& chords, const WorkingEvent* block,
+                double threshold) {
     if (block == nullptr || block->event_notes == 0) {
         return true;
     }
@@ -113,10 +117,16 @@ bool fits_block(PitchClassMask window, const NameSet& chords,
     if (static_cast<double>(count(window & notes)) / count(window | notes) >= threshold) {
         return true;
     }
-    return std::any_of(chords.begin(), chords.end(), [notes](const std::string& chord) {
-        auto parts = split_chord_name(chord);
-        return parts && ((notes >> parts->root_pitch_class) & 1u) != 0;
-    });
+    for (auto it = chords.begin(); it != chords.end(); ++it) {
+        const SpelledChord* spelled = it.spelled_entry();
+        const auto parts = spelled ? std::optional<ChordNameParts>{{spelled->root, spelled->quality,
+                                                                    spelled->root_pitch_class}}
+                                   : split_chord_name(*it);
+        if (parts && ((notes >> parts->root_pitch_class) & 1u) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -149,7 +159,7 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
             event.chords.insert(chords);
             event.event_notes = classes;
             event.event_pitches = pitches;
-            event.basses.insert(semitone_to_note(pitches.lowest() % 12));
+            event.basses.insert_spelled(root_name_index(pitches.lowest() % 12));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "harmony/strength_map.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -13,23 +14,34 @@ namespace {
 
 constexpr int UNRANKED = 999;
 
-// A chord kept for its root. The views point into the names of the raw events, which
-// outlive the post-processing.
+// A root name as a number: its place in the note table (each name has one).
+int root_key(std::string_view root) {
+    for (std::size_t i = 0; i < NOTE_TO_SEMITONE.size(); ++i) {
+        if (NOTE_TO_SEMITONE[i].first == root) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// A chord kept for its root. The name points into the raw events or the chord
+// vocabulary, which outlive the post-processing.
 struct RootChord {
-    std::string_view root;
+    int root = -1; // root_key of the root's name
     const std::string* name = nullptr;
     int root_pitch_class = 0;
-    int priority = UNRANKED; // smaller is stronger
+    int priority = UNRANKED;              // smaller is stronger
+    const ChordTemplate* chord = nullptr; // nullptr for a quality without a template
 };
 
-// An event's chords, one per root, ascending by root name.
+// An event's chords, one per root, ascending by root key.
 class ChordsByRoot {
 public:
     // Keeps `chord` for its root unless the chord already there is at least as strong.
     void offer(const RootChord& chord) {
-        auto it = std::lower_bound(
-            entries_.begin(), entries_.end(), chord.root,
-            [](const RootChord& entry, std::string_view root) { return entry.root < root; });
+        auto it =
+            std::lower_bound(entries_.begin(), entries_.end(), chord.root,
+                             [](const RootChord& entry, int root) { return entry.root < root; });
         if (it == entries_.end() || it->root != chord.root) {
             entries_.insert(it, chord);
         } else if (chord.priority < it->priority) {
@@ -42,10 +54,13 @@ public:
     std::vector<RootChord>::const_iterator begin() const { return entries_.begin(); }
     std::vector<RootChord>::const_iterator end() const { return entries_.end(); }
 
-    // The same chord names (and so the same roots).
+    // The same chord names (and so the same roots). A vocabulary name has one copy, so
+    // the same address settles most comparisons.
     friend bool operator==(const ChordsByRoot& a, const ChordsByRoot& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const RootChord& x, const RootChord& y) { return *x.name == *y.name; });
+                          [](const RootChord& x, const RootChord& y) {
+                              return x.name == y.name || *x.name == *y.name;
+                          });
     }
 
 private:
@@ -54,7 +69,7 @@ private:
 
 // One event while post-processing works on it.
 struct Row {
-    EventKey key;
+    const EventKey* key = nullptr; // a key of the raw events
     ChordsByRoot chords_by_root;
     NameSet basses;
     PitchClassMask notes = 0;
@@ -68,16 +83,42 @@ public:
         for (std::size_t i = 0; i < priority_list.size(); ++i) {
             ranks_.try_emplace(priority_list[i], static_cast<int>(i));
         }
+        const std::vector<ChordTemplate>& templates = CHORDS();
+        template_ranks_.reserve(templates.size());
+        for (const ChordTemplate& chord : templates) {
+            template_ranks_.push_back(of(chord.quality));
+        }
     }
 
     int of(std::string_view quality) const {
         auto it = ranks_.find(quality);
         return it == ranks_.end() ? UNRANKED : it->second;
     }
+    int of(const ChordTemplate& chord) const { return template_ranks_[&chord - CHORDS().data()]; }
 
 private:
     std::unordered_map<std::string_view, int> ranks_;
+    std::vector<int> template_ranks_; // by template, in table order
 };
+
+RootChord root_chord(NameSet::const_iterator name, const PriorityRanks& ranks) {
+    if (const SpelledChord* spelled = name.spelled_entry()) {
+        static const std::array<int, 12> sharp_root_keys = [] {
+            std::array<int, 12> keys{};
+            for (int pc = 0; pc < 12; ++pc) {
+                keys[pc] = root_key(semitone_to_note(pc));
+            }
+            return keys;
+        }();
+        return {sharp_root_keys[spelled->root_pitch_class], &*name, spelled->root_pitch_class,
+                ranks.of(*spelled->chord), spelled->chord};
+    }
+    if (auto parts = split_chord_name(*name)) {
+        return {root_key(parts->root), &*name, parts->root_pitch_class, ranks.of(parts->quality),
+                find_template(parts->quality)};
+    }
+    return {};
+}
 
 // Step 1: per root the chord with the smallest priority; the first met wins a tie.
 // Names without a root are dropped.
@@ -85,11 +126,11 @@ std::vector<Row> one_chord_per_root(WorkingEventMap& raw_events, const PriorityR
     std::vector<Row> rows;
     rows.reserve(raw_events.size());
     for (auto& [key, event] : raw_events) {
-        Row row{key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
-        for (const std::string& name : event.chords) {
-            if (auto parts = split_chord_name(name)) {
-                row.chords_by_root.offer(
-                    {parts->root, &name, parts->root_pitch_class, ranks.of(parts->quality)});
+        Row row{&key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
+        for (auto name = event.chords.begin(); name != event.chords.end(); ++name) {
+            // Names without a root are dropped.
+            if (const RootChord chord = root_chord(name, ranks); chord.name != nullptr) {
+                row.chords_by_root.offer(chord);
             }
         }
         rows.push_back(std::move(row));
@@ -140,15 +181,14 @@ struct Overlap {
     std::size_t all = 0;
 };
 
-template <typename Sorted, typename KeyOf>
-Overlap overlap(const Sorted& a, const Sorted& b, KeyOf key_of) {
+Overlap root_overlap(const ChordsByRoot& a, const ChordsByRoot& b) {
     Overlap result{0, a.size() + b.size()};
     auto x = a.begin();
     auto y = b.begin();
     while (x != a.end() && y != b.end()) {
-        if (key_of(*x) < key_of(*y)) {
+        if (x->root < y->root) {
             ++x;
-        } else if (key_of(*y) < key_of(*x)) {
+        } else if (y->root < x->root) {
             ++y;
         } else {
             ++result.common;
@@ -161,18 +201,17 @@ Overlap overlap(const Sorted& a, const Sorted& b, KeyOf key_of) {
 }
 
 bool similar(const Row& previous, const Row& current, const AnalysisOptions& options) {
-    auto root_of = [](const RootChord& entry) { return entry.root; };
-    const Overlap roots = overlap(previous.chords_by_root, current.chords_by_root, root_of);
-    const Overlap basses =
-        overlap(previous.basses, current.basses,
-                [](const std::string& bass) -> const std::string& { return bass; });
+    const Overlap roots = root_overlap(previous.chords_by_root, current.chords_by_root);
+    const std::size_t common_basses = previous.basses.common(current.basses);
+    const Overlap basses{common_basses,
+                         previous.basses.size() + current.basses.size() - common_basses};
     const double root_share = static_cast<double>(roots.common) / static_cast<double>(roots.all);
     const auto root_difference = static_cast<long long>(roots.all - roots.common);
     const double bass_share =
         basses.all == 0 ? 0.0
                         : static_cast<double>(basses.common) / static_cast<double>(basses.all);
     const bool previous_within_current = roots.common == previous.chords_by_root.size();
-    if (std::abs(previous.key.bar - current.key.bar) > options.merge_bar_distance) {
+    if (std::abs(previous.key->bar - current.key->bar) > options.merge_bar_distance) {
         return false;
     }
     return root_share >= options.merge_jaccard_threshold ||
@@ -199,12 +238,24 @@ bool collapse_similar(Row& last, const Row& row, const AnalysisOptions& options)
     return true;
 }
 
-// Basses by pitch class, C first; names outside the note table last.
+// Basses by pitch class, C first; names outside the note table last; names of one pitch
+// class in name order. An insertion sort: an event has a handful.
 std::vector<std::string> sorted_basses(const NameSet& basses) {
-    std::vector<std::string> sorted(basses.begin(), basses.end());
-    auto rank = [](const std::string& name) { return note_to_semitone(name).value_or(12); };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    std::vector<std::string> sorted;
+    std::vector<int> ranks;
+    sorted.reserve(basses.size());
+    ranks.reserve(basses.size());
+    for (auto name = basses.begin(); name != basses.end(); ++name) {
+        const SpelledChord* spelled = name.spelled_entry();
+        // A spelled bass name is a root alone.
+        const int rank = spelled ? spelled->root_pitch_class : note_to_semitone(*name).value_or(12);
+        std::size_t at = sorted.size();
+        while (at > 0 && ranks[at - 1] > rank) {
+            --at;
+        }
+        sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), *name);
+        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(at), rank);
+    }
     return sorted;
 }
 
@@ -218,10 +269,11 @@ EventMap final_records(const std::vector<Row>& rows) {
             // instead of copying it into a tree per event.
             const int root_count = row.pitches.count_pitch_class(chord.root_pitch_class);
             record.chords.emplace_hint(record.chords.end(), *chord.name);
-            record.chord_info.emplace(*chord.name,
-                                      ChordInfo{_is_clean_stack(*chord.name, row.notes), root_count});
+            const bool clean = chord.chord != nullptr &&
+                               is_clean_stack(chord.root_pitch_class, *chord.chord, row.notes);
+            record.chord_info.emplace(*chord.name, ChordInfo{clean, root_count});
         }
-        final_events.emplace_hint(final_events.end(), row.key, std::move(record));
+        final_events.emplace_hint(final_events.end(), *row.key, std::move(record));
     }
     return final_events;
 }

@@ -1,7 +1,7 @@
 #include "engine/event_scan.hpp"
 
 #include "engine/time_points.hpp"
-#include "harmony/note_table.hpp"
+#include "harmony/chord_vocabulary.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -71,10 +71,10 @@ private:
     double last_lift_ = 0.0;
 };
 
-void record(WorkingEventMap& events, EventKey key, const NameSet& chords,
-            PitchClassMask test_notes, const PitchSet& test_pitches) {
+void record(WorkingEventMap& events, EventKey key, const NameSet& chords, PitchClassMask test_notes,
+            const PitchSet& test_pitches) {
     // test_pitches holds a pitch of every pitch class of test_notes, so it is not empty.
-    std::string bass = semitone_to_note(test_pitches.lowest() % 12);
+    const int bass = root_name_index(test_pitches.lowest() % 12);
     // Time points come in ascending order, so the key is nearly always the last one or new.
     auto hint = events.end();
     bool inserted = false;
@@ -89,7 +89,7 @@ void record(WorkingEventMap& events, EventKey key, const NameSet& chords,
     WorkingEvent& event = hint->second;
     if (!chords.empty()) {
         event.chords.insert(chords);
-        event.basses.insert(std::move(bass));
+        event.basses.insert_spelled(bass);
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
         return;
@@ -98,7 +98,7 @@ void record(WorkingEventMap& events, EventKey key, const NameSet& chords,
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
     }
-    event.basses.insert(std::move(bass));
+    event.basses.insert_spelled(bass);
 }
 
 } // namespace

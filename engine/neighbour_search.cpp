@@ -87,9 +87,8 @@ void find_moves(BarScratch& bar) {
     points.erase(std::unique(points.begin(), points.end()), points.end());
     auto& by_end = bar.notes_by_end;
     by_end.assign(notes.begin(), notes.end());
-    std::sort(by_end.begin(), by_end.end(), [](const NoteEvent* a, const NoteEvent* b) {
-        return a->end_point < b->end_point;
-    });
+    std::sort(by_end.begin(), by_end.end(),
+              [](const NoteEvent* a, const NoteEvent* b) { return a->end_point < b->end_point; });
 
     // Per pitch class: how many notes sound, and the latest end of the notes started so
     // far, which for a sounding pitch class is the latest end of its sounding notes.
@@ -101,18 +100,24 @@ void find_moves(BarScratch& bar) {
     auto state_at = [&](std::uint32_t t) {
         for (; next_start < notes.size() && notes[next_start]->start_point <= t; ++next_start) {
             const NoteEvent& note = *notes[next_start];
-            for (int pc = 0; pc < 12 && has_length(note); ++pc) {
-                if ((note.notes >> pc) & 1u) {
-                    state |= static_cast<PitchClassMask>(1u << pc);
-                    ++sounding[pc];
-                    latest_end[pc] = std::max(latest_end[pc], note.end_point);
-                }
+            if (!has_length(note)) {
+                continue;
+            }
+            state |= note.notes;
+            for (unsigned classes = note.notes; classes != 0; classes &= classes - 1) {
+                const int pc = std::countr_zero(classes);
+                ++sounding[pc];
+                latest_end[pc] = std::max(latest_end[pc], note.end_point);
             }
         }
         for (; next_end < by_end.size() && by_end[next_end]->end_point <= t; ++next_end) {
             const NoteEvent& note = *by_end[next_end];
-            for (int pc = 0; pc < 12 && has_length(note); ++pc) {
-                if (((note.notes >> pc) & 1u) && --sounding[pc] == 0) {
+            if (!has_length(note)) {
+                continue;
+            }
+            for (unsigned classes = note.notes; classes != 0; classes &= classes - 1) {
+                const int pc = std::countr_zero(classes);
+                if (--sounding[pc] == 0) {
                     state &= static_cast<PitchClassMask>(~(1u << pc));
                 }
             }
@@ -197,10 +202,9 @@ void find_passing_notes(BarScratch& bar) {
         auto first = std::lower_bound(
             by_start.begin(), by_start.end(), (std::uint64_t{move->current} << 1) | 1u,
             [&](const NoteEvent* note, std::uint64_t bound) { return start_key(note) < bound; });
-        auto last = std::lower_bound(by_start.begin(), by_start.end(), move->span_end,
-                                     [](const NoteEvent* note, std::uint32_t bound) {
-                                         return note->start_point < bound;
-                                     });
+        auto last = std::lower_bound(
+            by_start.begin(), by_start.end(), move->span_end,
+            [](const NoteEvent* note, std::uint32_t bound) { return note->start_point < bound; });
         if (first < last) {
             move->passing = bar.tree.query(first - by_start.begin(), last - by_start.begin());
         }
@@ -260,7 +264,12 @@ BarGroups group_by_bar(const std::vector<NoteEvent>& note_events, const MetreInd
     int last_bar = 0;
     std::uint32_t last_group = 0;
     for (std::size_t i = 0; i < note_events.size(); ++i) {
-        // Notes come by start, so a bar's notes mostly follow one another.
+        // Notes come by start, so a bar's notes mostly follow one another, and notes of
+        // one time point share its bar.
+        if (i > 0 && note_events[i].start_point == note_events[i - 1].start_point) {
+            group_of[i] = last_group;
+            continue;
+        }
         const int bar = metre.bar_of(note_events[i].start.to_double());
         if (i == 0 || bar != last_bar) {
             last_bar = bar;

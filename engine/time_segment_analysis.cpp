@@ -1,7 +1,7 @@
 #include "engine/time_segment_analysis.hpp"
 
 #include "engine/note_events.hpp"
-#include "harmony/note_table.hpp"
+#include "harmony/chord_vocabulary.hpp"
 
 #include <algorithm>
 #include <array>
@@ -74,10 +74,10 @@ WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisCo
             continue;
         }
         const PitchClassMask classes = active.pitch_classes();
-        events[segments[i].key] = WorkingEvent{context.detect_chords(classes),
-                                               {semitone_to_note(active.lowest() % 12)},
-                                               classes,
-                                               active};
+        NameSet bass;
+        bass.insert_spelled(root_name_index(active.lowest() % 12));
+        events[segments[i].key] =
+            WorkingEvent{context.detect_chords(classes), std::move(bass), classes, active};
     }
     return events;
 }

@@ -3,6 +3,8 @@
 #include "engine/error.hpp"
 #include "harmony/chord_recognition.hpp"
 
+#include <array>
+
 namespace tonvale {
 
 void PitchSet::check(int pitch) {
@@ -28,11 +30,16 @@ PitchClassMask PitchSet::pitch_classes() const {
 }
 
 int PitchSet::count_pitch_class(int pitch_class) const {
-    int count = 0;
-    for (int pitch = pitch_class; pitch <= MAX_PITCH; pitch += 12) {
-        count += contains(pitch) ? 1 : 0;
-    }
-    return count;
+    static const std::array<PitchSet, 12> octaves = [] {
+        std::array<PitchSet, 12> sets{};
+        for (int pitch = 0; pitch <= MAX_PITCH; ++pitch) {
+            sets[pitch % 12].insert(pitch);
+        }
+        return sets;
+    }();
+    const PitchSet& of_class = octaves[pitch_class];
+    return std::popcount(words_[0] & of_class.words_[0]) +
+           std::popcount(words_[1] & of_class.words_[1]);
 }
 
 std::set<int> PitchSet::to_set() const {

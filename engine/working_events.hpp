@@ -1,13 +1,11 @@
 #pragma once
 
 #include "engine/event_map.hpp"
+#include "engine/name_set.hpp"
 #include "harmony/chord_templates.hpp"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,55 +61,6 @@ private:
 
 // The pitch classes of a mask, ascending.
 std::set<int> pitch_class_set(PitchClassMask mask);
-
-// A small set of names (chords, basses) as a sorted vector: an event holds a handful,
-// and a tree node per name would cost more than the names themselves.
-class NameSet {
-public:
-    NameSet() = default;
-    NameSet(std::initializer_list<std::string> names) { insert(names.begin(), names.end()); }
-    template <typename It> NameSet(It first, It last) { insert(first, last); }
-
-    void insert(std::string name) {
-        auto it = std::lower_bound(names_.begin(), names_.end(), name);
-        if (it == names_.end() || *it != name) {
-            names_.insert(it, std::move(name));
-        }
-    }
-    template <typename It> void insert(It first, It last) {
-        for (; first != last; ++first) {
-            const std::string& name = *first;
-            auto it = std::lower_bound(names_.begin(), names_.end(), name);
-            if (it == names_.end() || *it != name) {
-                names_.insert(it, name);
-            }
-        }
-    }
-    // Both sorted: one merge instead of a search per name.
-    void insert(const NameSet& other) {
-        if (names_.empty()) {
-            names_ = other.names_;
-            return;
-        }
-        std::vector<std::string> merged;
-        merged.reserve(names_.size() + other.names_.size());
-        std::set_union(std::make_move_iterator(names_.begin()),
-                       std::make_move_iterator(names_.end()), other.names_.begin(),
-                       other.names_.end(), std::back_inserter(merged));
-        names_ = std::move(merged);
-    }
-
-    bool empty() const { return names_.empty(); }
-    std::size_t size() const { return names_.size(); }
-    std::vector<std::string>::const_iterator begin() const { return names_.begin(); }
-    std::vector<std::string>::const_iterator end() const { return names_.end(); }
-    std::set<std::string> to_set() const { return {names_.begin(), names_.end()}; }
-
-    friend bool operator==(const NameSet&, const NameSet&) = default;
-
-private:
-    std::vector<std::string> names_; // ascending, no repeats
-};
 
 // A raw event while the analysis phases build it: a RawEventRecord held compactly (an
 // unknown pitch set is empty, as readers treat it).

@@ -49,8 +49,12 @@ ResolvedPriorityList::ResolvedPriorityList(const std::vector<std::string>& prior
             seen = seen || entries_[i].chord == chord;
         }
         if (!seen) {
-            entries_[size_++] = {chord, quality.find("no3") != std::string::npos,
-                                 quality.find("noroot") != std::string::npos};
+            const Entry entry{chord, quality.find("no3") != std::string::npos,
+                              quality.find("noroot") != std::string::npos};
+            entries_[size_++] = entry;
+            if (entry.rootless) {
+                rootless_[rootless_size_++] = entry;
+            }
         }
     }
 }
@@ -63,20 +67,17 @@ PitchClassMask pitch_class_mask(const std::set<int>& values) {
     return mask;
 }
 
-std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
-                                       PitchClassMask context_pitch_classes, bool include_triads,
-                                       const ResolvedPriorityList& priority) {
-    std::vector<std::string> chords;
+RecognisedChords recognise_chords(PitchClassMask pitch_classes,
+                                  PitchClassMask context_pitch_classes, bool include_triads,
+                                  const ResolvedPriorityList& priority) {
+    RecognisedChords chords;
     pitch_classes &= ALL_PITCH_CLASSES;
     if (std::popcount(pitch_classes) < 3) {
         return chords;
     }
-    chords.reserve(4);
     const PitchClassMask heard = pitch_classes | context_pitch_classes;
-    for (int root = 0; root < 12; ++root) {
-        if ((pitch_classes & bit(root)) == 0) {
-            continue;
-        }
+    for (unsigned roots = pitch_classes; roots != 0; roots &= roots - 1) {
+        const int root = std::countr_zero(roots);
         const PitchClassMask transposed = transpose_down(pitch_classes, root);
         const PitchClassMask thirds = bit((root + 3) % 12) | bit((root + 4) % 12);
         for (const auto& entry : priority) {
@@ -87,27 +88,36 @@ std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
                 continue;
             }
             if ((transposed & entry.chord->mask) == entry.chord->mask) {
-                chords.push_back(chord_name(root, entry.chord->quality));
+                chords.push_back({root, entry.chord});
                 break;
             }
         }
     }
-    for (int root = 0; root < 12; ++root) {
-        if ((pitch_classes & bit(root)) != 0) {
-            continue;
-        }
+    for (unsigned roots = ~pitch_classes & ALL_PITCH_CLASSES; roots != 0; roots &= roots - 1) {
+        const int root = std::countr_zero(roots);
         const PitchClassMask transposed = transpose_down(pitch_classes, root);
-        for (const auto& entry : priority) {
-            if (!entry.rootless || (entry.chord->triad && !include_triads)) {
+        for (const auto& entry : priority.rootless()) {
+            if (entry.chord->triad && !include_triads) {
                 continue;
             }
             if (transposed == entry.chord->mask) {
-                chords.push_back(chord_name(root, entry.chord->quality));
+                chords.push_back({root, entry.chord});
                 break;
             }
         }
     }
     return chords;
+}
+
+std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
+                                       PitchClassMask context_pitch_classes, bool include_triads,
+                                       const ResolvedPriorityList& priority) {
+    std::vector<std::string> names;
+    for (const RecognisedChord& found :
+         recognise_chords(pitch_classes, context_pitch_classes, include_triads, priority)) {
+        names.push_back(chord_name(found.root, found.chord->quality));
+    }
+    return names;
 }
 
 std::vector<std::string> detect_chords(const std::set<int>& pitch_classes,
@@ -123,10 +133,11 @@ bool _is_clean_stack(const std::string& chord_name, PitchClassMask pitch_classes
         return false;
     }
     const ChordTemplate* chord = find_template(parts->quality);
-    if (chord == nullptr) {
-        return false;
-    }
-    const PitchClassMask expected = transpose_up(chord->mask, parts->root_pitch_class);
+    return chord != nullptr && is_clean_stack(parts->root_pitch_class, *chord, pitch_classes);
+}
+
+bool is_clean_stack(int root, const ChordTemplate& chord, PitchClassMask pitch_classes) {
+    const PitchClassMask expected = transpose_up(chord.mask, root);
     pitch_classes &= ALL_PITCH_CLASSES;
     if ((pitch_classes & expected) != expected) {
         return false;

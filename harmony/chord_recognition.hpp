@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,42 @@ public:
 
     const Entry* begin() const { return entries_.data(); }
     const Entry* end() const { return entries_.data() + size_; }
+    // The rootless entries alone, in the same order.
+    std::span<const Entry> rootless() const { return {rootless_.data(), rootless_size_}; }
 
 private:
     std::array<Entry, 14> entries_{};
     std::size_t size_ = 0;
+    std::array<Entry, 14> rootless_{};
+    std::size_t rootless_size_ = 0;
 };
 
 // Mask of the pitch classes of `values` (pitch classes or MIDI pitches, taken mod 12).
 PitchClassMask pitch_class_mask(const std::set<int>& values);
+
+// A drive as recognition finds it: a template placed on a root (0..11).
+struct RecognisedChord {
+    int root = 0;
+    const ChordTemplate* chord = nullptr;
+};
+
+// What one recognition finds: at most one drive per root.
+class RecognisedChords {
+public:
+    void push_back(const RecognisedChord& chord) { chords_[size_++] = chord; }
+    const RecognisedChord* begin() const { return chords_.data(); }
+    const RecognisedChord* end() const { return chords_.data() + size_; }
+
+private:
+    std::array<RecognisedChord, 12> chords_{};
+    std::size_t size_ = 0;
+};
+
+// detect_chords on masks, as roots and templates in the order of the names' list:
+// `context_pitch_classes` is the mask of the context pitches.
+RecognisedChords recognise_chords(PitchClassMask pitch_classes,
+                                  PitchClassMask context_pitch_classes, bool include_triads,
+                                  const ResolvedPriorityList& priority);
 
 // detect_chords on masks: `context_pitch_classes` is the mask of the context pitches.
 std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
@@ -53,6 +82,8 @@ std::vector<std::string> detect_chords(PitchClassMask pitch_classes,
 // strictly inside the span of its pitch-class numbers.
 bool _is_clean_stack(const std::string& chord_name, const std::set<int>& pitch_classes);
 bool _is_clean_stack(const std::string& chord_name, PitchClassMask pitch_classes);
+// The same for `chord` placed on the pitch class `root`.
+bool is_clean_stack(int root, const ChordTemplate& chord, PitchClassMask pitch_classes);
 
 // Number of MIDI pitches (octaves) at which the chord's root sounds; 0 without a root.
 int _count_root_in_pitches(const std::string& chord_name, const std::set<int>& pitches);
