@@ -360,33 +360,32 @@ void XmlPullReader::read_end_tag(char* at) {
     open_.pop_back();
 }
 
+std::size_t XmlPullReader::skip_to_close(char* at, std::size_t from, std::string_view close,
+                                         const char* what) {
+    const std::size_t found =
+        std::string_view(at, static_cast<std::size_t>(end_ - at)).find(close, from);
+    if (found == std::string_view::npos) {
+        fail(at, std::string(what) + " that is not closed");
+    }
+    position_ = at + found + close.size();
+    return found;
+}
+
 std::optional<std::string_view> XmlPullReader::read_other_markup(char* at) {
     const std::string_view rest(at, static_cast<std::size_t>(end_ - at));
     if (rest.starts_with("<!--")) {
-        const std::size_t close = rest.find("-->", 4);
-        if (close == std::string_view::npos) {
-            fail(at, "a comment that is not closed");
-        }
-        position_ = at + close + 3;
+        skip_to_close(at, 4, "-->", "a comment");
         return std::nullopt;
     }
     if (rest.starts_with("<![CDATA[")) {
-        const std::size_t close = rest.find("]]>", 9);
-        if (close == std::string_view::npos) {
-            fail(at, "a CDATA section that is not closed");
-        }
-        position_ = at + close + 3;
+        const std::size_t close = skip_to_close(at, 9, "]]>", "a CDATA section");
         return rest.substr(9, close - 9);
     }
     if (rest.starts_with("<?")) {
         if (rest.size() < 3 || !is(rest[2], NAME_START)) {
             fail(at, "a malformed processing instruction");
         }
-        const std::size_t close = rest.find("?>", 3);
-        if (close == std::string_view::npos) {
-            fail(at, "a processing instruction that is not closed");
-        }
-        position_ = at + close + 2;
+        skip_to_close(at, 3, "?>", "a processing instruction");
         return std::nullopt;
     }
     if (rest.starts_with("<!DOCTYPE")) {

@@ -88,6 +88,9 @@ private:
     // With `at` on '<': reads markup that is not a tag (comment, CDATA section,
     // processing instruction); returns the CDATA text if it was one.
     std::optional<std::string_view> read_other_markup(char* at);
+    // Moves past the first `close` at least `from` bytes after `at`; returns its offset
+    // from `at`. `what` names the markup for the error when there is none.
+    std::size_t skip_to_close(char* at, std::size_t from, std::string_view close, const char* what);
     void read_start_tag(char* at);
     void read_end_tag(char* at);
     void read_doctype(char* at);
