@@ -17,6 +17,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 namespace tonvale::cli {
 
@@ -38,10 +39,22 @@ struct InputEvents {
     std::optional<EventSequence> file_order;
 };
 
+// Runs `read` on the file at `path`; its errors name the file as the score readers' do.
+template <typename Read> auto naming_file(const std::string& path, Read read) {
+    try {
+        return read();
+    } catch (const Error& error) {
+        if (std::string_view(error.what()).find(path) != std::string_view::npos) {
+            throw;
+        }
+        throw Error(path + ": " + error.what());
+    }
+}
+
 InputEvents load_events(const std::string& input, const AnalysisOptions& options) {
     std::string extension = lower_extension(input);
     if (extension == ".txt") {
-        EventSequence loaded = read_analysis_file(input);
+        EventSequence loaded = naming_file(input, [&] { return read_analysis_file(input); });
         EventMap events = to_event_map(loaded);
         return {std::move(events), std::move(loaded)};
     }
@@ -126,7 +139,8 @@ int analyze(const AnalyzeRequest& request) {
     apply_analysis_mode_rule(options);
     std::optional<RuleParams> rule_params;
     if (request.preset) {
-        StrengthSettings settings = strength_settings_from_preset_file(*request.preset);
+        StrengthSettings settings = naming_file(
+            *request.preset, [&] { return strength_settings_from_preset_file(*request.preset); });
         options.custom_strength_map = std::move(settings.strength_map);
         rule_params = std::move(settings.rule_params);
     }

@@ -145,9 +145,10 @@ TEST(AnalyzeCommand, ErrorsAreOneLineAndStatusOne) {
         {quoted(dir / "score.pdf"), "unknown kind of input"},
         {quoted(dir / "missing.xml"), "missing.xml"},
         {quoted(dir / "bad.xml"), "bad.xml"},
-        {quoted(dir / "bad.txt"), "line 1: bar is not an integer"},
-        {score + " --preset " + quoted(dir / "bad-preset.json"), "Dominant 7th"},
-        {score + " --preset " + quoted(dir / "array-preset.json"), "strength_map"},
+        // Errors in a file's content name the file.
+        {quoted(dir / "bad.txt"), "bad.txt: line 1: bar is not an integer"},
+        {score + " --preset " + quoted(dir / "bad-preset.json"), "bad-preset.json: Dominant 7th"},
+        {score + " --preset " + quoted(dir / "array-preset.json"), "array-preset.json: "},
         {score + " --listing " + quoted(dir / "no" / "such" / "folder.txt"), "folder.txt"},
     };
     for (const FailureCase& c : cases) {
