@@ -417,10 +417,7 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
 }
 
 void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
-    std::optional<std::string> number;
-    if (std::optional<std::string_view> attribute = xml.attribute("number")) {
-        number = *attribute;
-    }
+    const std::optional<std::string_view> number = xml.attribute("number");
     std::int64_t semitones = 0;
     while (xml.next_child()) {
         if (xml.named("chromatic")) {

@@ -47,7 +47,7 @@ std::string shown_name(std::string_view name) {
 }
 
 // The next '<' at or after `at`, or `end`.
-inline char* find_markup(char* at, char* end) {
+inline const char* find_markup(const char* at, const char* end) {
 #if defined(__SSE2__)
     const __m128i less = _mm_set1_epi8('<');
     while (end - at >= 16) {
@@ -67,7 +67,7 @@ inline char* find_markup(char* at, char* end) {
 // The first byte at or after `at` that cannot be part of a name: at the latest the end of
 // the text, whose terminating zero is not a name character. A plain loop: names are too
 // short for sixteen-byte steps to pay.
-inline char* skip_name(char* at) {
+inline const char* skip_name(const char* at) {
     while (is(*at, NAME)) {
         ++at;
     }
@@ -75,7 +75,7 @@ inline char* skip_name(char* at) {
 }
 
 // The first `quote` or '<' at or after `at`, or `end`.
-inline char* find_value_end(char* at, const char* end, char quote) {
+inline const char* find_value_end(const char* at, const char* end, char quote) {
     while (at < end && *at != quote && *at != '<') {
         ++at;
     }
@@ -104,7 +104,7 @@ bool is_blank(std::string_view text) {
 
 } // namespace
 
-XmlPullReader::XmlPullReader(std::string& text, const XmlShapeLimits& limits)
+XmlPullReader::XmlPullReader(const std::string& text, const XmlShapeLimits& limits)
     : begin_(text.data()), position_(text.data()), end_(text.data() + text.size()), limits_(limits),
       tag_(text.data()) {
     open_.reserve(64);
@@ -129,7 +129,7 @@ void XmlPullReader::fail_at_end() const {
 }
 
 void XmlPullReader::open_document() {
-    char* at = position_;
+    const char* at = position_;
     if (end_ - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) {
         at += 3;
     }
@@ -164,7 +164,7 @@ void XmlPullReader::open_document() {
 }
 
 void XmlPullReader::close_document() {
-    char* at = position_;
+    const char* at = position_;
     for (;;) {
         while (at < end_ && is(*at, SPACE)) {
             ++at;
@@ -192,7 +192,7 @@ bool XmlPullReader::next_child() {
         return false;
     }
     for (;;) {
-        char* at = find_markup(position_, end_);
+        const char* at = find_markup(position_, end_);
         expect_more(at);
         const char next = at + 1 < end_ ? at[1] : '\0';
         if (next == '/') {
@@ -215,7 +215,9 @@ std::string_view XmlPullReader::text() {
     if (first.is_cdata || written.find('&') == std::string_view::npos) {
         return written;
     }
-    return {first.text, decode_xml_references(first.text, first.size)};
+    std::string& decoded = decoded_.emplace_back(written);
+    decoded.resize(decode_xml_references(decoded.data(), decoded.size()));
+    return decoded;
 }
 
 void XmlPullReader::skip_rest() {
@@ -229,7 +231,7 @@ void XmlPullReader::finish_element(std::size_t depth, FirstText* first_text) {
     }
     bool found = first_text == nullptr;
     for (;;) {
-        char* at = find_markup(position_, end_);
+        const char* at = find_markup(position_, end_);
         expect_more(at);
         if (!found && open_.size() == depth) {
             const std::size_t size = static_cast<std::size_t>(at - position_);
@@ -259,23 +261,23 @@ void XmlPullReader::finish_element(std::size_t depth, FirstText* first_text) {
     }
 }
 
-void XmlPullReader::read_start_tag(char* at) {
-    char* p = at + 1;
+void XmlPullReader::read_start_tag(const char* at) {
+    const char* p = at + 1;
     if (!is(*p, NAME_START) || p >= end_) {
         fail(at, "a malformed start tag");
     }
-    char* name = p;
+    const char* name = p;
     p = skip_name(p);
-    char* name_end = p;
+    const char* name_end = p;
     auto check_not_at_end = [&](const char* where) {
         if (where >= end_) {
             fail(at, "the start tag <" + shown_name({name, name_end}) + "> is not closed");
         }
     };
-    char* attributes = p;
+    const char* attributes = p;
     bool empty = false;
     for (;;) {
-        char* before_space = p;
+        const char* before_space = p;
         while (is(*p, SPACE)) {
             ++p;
         }
@@ -334,12 +336,12 @@ void XmlPullReader::read_start_tag(char* at) {
     position_ = p;
 }
 
-void XmlPullReader::read_end_tag(char* at) {
+void XmlPullReader::read_end_tag(const char* at) {
     const OpenElement& open = open_.back();
-    char* p = at + 2;
+    const char* p = at + 2;
     if (end_ - p < static_cast<std::ptrdiff_t>(open.length) ||
         !same_bytes(p, open.name, open.length) || is(p[open.length], NAME)) {
-        char* name_end = skip_name(p);
+        const char* name_end = skip_name(p);
         if (name_end >= end_) {
             fail(at, "the end tag </" + shown_name({p, name_end}) + " is not closed");
         }
@@ -360,7 +362,7 @@ void XmlPullReader::read_end_tag(char* at) {
     open_.pop_back();
 }
 
-std::size_t XmlPullReader::skip_to_close(char* at, std::size_t from, std::string_view close,
+std::size_t XmlPullReader::skip_to_close(const char* at, std::size_t from, std::string_view close,
                                          const char* what) {
     const std::size_t found =
         std::string_view(at, static_cast<std::size_t>(end_ - at)).find(close, from);
@@ -371,7 +373,7 @@ std::size_t XmlPullReader::skip_to_close(char* at, std::size_t from, std::string
     return found;
 }
 
-std::optional<std::string_view> XmlPullReader::read_other_markup(char* at) {
+std::optional<std::string_view> XmlPullReader::read_other_markup(const char* at) {
     const std::string_view rest(at, static_cast<std::size_t>(end_ - at));
     if (rest.starts_with("<!--")) {
         skip_to_close(at, 4, "-->", "a comment");
@@ -394,7 +396,7 @@ std::optional<std::string_view> XmlPullReader::read_other_markup(char* at) {
     fail(at, "a malformed declaration");
 }
 
-void XmlPullReader::read_doctype(char* at) {
+void XmlPullReader::read_doctype(const char* at) {
     // Skipped as a whole: quoted literals, and the internal subset with its declarations,
     // comments and processing instructions, may hold '>' and '[' of their own.
     auto malformed = [&](const char* where) {
@@ -403,15 +405,15 @@ void XmlPullReader::read_doctype(char* at) {
         }
         fail(where, "a malformed document type declaration");
     };
-    auto skip_literal = [&](char* quote) {
-        auto* close = static_cast<char*>(
+    auto skip_literal = [&](const char* quote) {
+        auto* close = static_cast<const char*>(
             std::memchr(quote + 1, *quote, static_cast<std::size_t>(end_ - quote - 1)));
         if (close == nullptr) {
             malformed(end_);
         }
         return close + 1;
     };
-    char* p = at + 9;
+    const char* p = at + 9;
     bool in_subset = false;
     for (;;) {
         if (p >= end_) {
@@ -464,21 +466,20 @@ std::string_view XmlPullReader::attribute_value(std::string_view written) {
     }
     // Line ends and tabs written as such read as spaces; references decoded afterwards
     // keep the characters they stand for.
-    decoded_attribute_.clear();
+    std::string& decoded = decoded_.emplace_back();
     for (std::size_t i = 0; i < written.size(); ++i) {
         const char c = written[i];
         if (c == '\r' && i + 1 < written.size() && written[i + 1] == '\n') {
             continue;
         }
-        decoded_attribute_ += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+        decoded += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
     }
-    decoded_attribute_.resize(
-        decode_xml_references(decoded_attribute_.data(), decoded_attribute_.size()));
-    return decoded_attribute_;
+    decoded.resize(decode_xml_references(decoded.data(), decoded.size()));
+    return decoded;
 }
 
 std::optional<std::string_view> XmlPullReader::attribute(std::string_view wanted) {
-    char* p = attributes_begin_;
+    const char* p = attributes_begin_;
     for (;;) {
         while (is(*p, SPACE)) {
             ++p;
@@ -486,7 +487,7 @@ std::optional<std::string_view> XmlPullReader::attribute(std::string_view wanted
         if (p >= attributes_end_ || *p == '>' || *p == '/') {
             return std::nullopt;
         }
-        char* name = p;
+        const char* name = p;
         while (is(*p, NAME)) {
             ++p;
         }
@@ -495,7 +496,7 @@ std::optional<std::string_view> XmlPullReader::attribute(std::string_view wanted
             ++p;
         }
         const char quote = *p;
-        char* value = ++p;
+        const char* value = ++p;
         while (*p != quote) {
             ++p;
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,10 @@ struct XmlReadError {
 // rest of it. Every member throws XmlReadError.
 class XmlPullReader {
 public:
-    // The text must outlive the reader; references in the text that the caller asks for
-    // are decoded in place.
-    XmlPullReader(std::string& text, const XmlShapeLimits& limits);
+    // The text must outlive the reader. Texts and attribute values the reader hands out
+    // are views into it or, where references had to be decoded, into copies the reader
+    // keeps: all stay valid as long as both.
+    XmlPullReader(const std::string& text, const XmlShapeLimits& limits);
 
     // Reads up to and including the start tag of the document element.
     void open_document();
@@ -72,7 +74,7 @@ public:
     }
     std::size_t offset() const { return static_cast<std::size_t>(tag_ - begin_); }
     // The value of an attribute (references decoded, line ends and tabs as spaces), if
-    // the element has it; valid until the reader is next called.
+    // the element has it.
     std::optional<std::string_view> attribute(std::string_view name);
 
 private:
@@ -87,16 +89,17 @@ private:
     [[noreturn, gnu::noinline]] void fail_at_end() const;
     // With `at` on '<': reads markup that is not a tag (comment, CDATA section,
     // processing instruction); returns the CDATA text if it was one.
-    std::optional<std::string_view> read_other_markup(char* at);
+    std::optional<std::string_view> read_other_markup(const char* at);
     // Moves past the first `close` at least `from` bytes after `at`; returns its offset
     // from `at`. `what` names the markup for the error when there is none.
-    std::size_t skip_to_close(char* at, std::size_t from, std::string_view close, const char* what);
-    void read_start_tag(char* at);
-    void read_end_tag(char* at);
-    void read_doctype(char* at);
+    std::size_t skip_to_close(const char* at, std::size_t from, std::string_view close,
+                              const char* what);
+    void read_start_tag(const char* at);
+    void read_end_tag(const char* at);
+    void read_doctype(const char* at);
     std::string_view attribute_value(std::string_view written);
     struct FirstText {
-        char* text = nullptr;
+        const char* text = nullptr;
         std::size_t size = 0;
         bool is_cdata = false; // taken as written, references and all
     };
@@ -104,9 +107,9 @@ private:
     // text if asked.
     void finish_element(std::size_t depth, FirstText* first_text);
 
-    char* begin_;
-    char* position_;
-    char* end_;
+    const char* begin_;
+    const char* position_;
+    const char* end_;
     XmlShapeLimits limits_;
     std::size_t elements_ = 0;
     std::vector<OpenElement> open_;
@@ -114,9 +117,9 @@ private:
     // The element opened last.
     const char* tag_;
     std::string_view name_;
-    char* attributes_begin_ = nullptr; // its attributes, checked already
-    char* attributes_end_ = nullptr;
-    std::string decoded_attribute_;
+    const char* attributes_begin_ = nullptr; // its attributes, checked already
+    const char* attributes_end_ = nullptr;
+    std::deque<std::string> decoded_; // texts with references decoded (rare)
 };
 
 } // namespace tonvale

@@ -379,6 +379,20 @@ TEST(MusicXmlReader, BadInputGivesClearErrors) {
     }
 }
 
+// Numbers written as character references read as their digits; decoding them leaves the
+// document as it is, so an error further on still names its own line.
+TEST(MusicXmlReader, ReferencesInNumbersAreDecoded) {
+    const std::string referenced =
+        "<note><pitch><step>&#67;</step><octave>&#x34;&#10;&#10;</octave></pitch>"
+        "<duration>&#50;</duration></note>\n";
+    EXPECT_EQ(
+        render(read_text(partwise(part(measure(divisions("1") + referenced + note("E4", "1")))))),
+        "0 2 60\n2 1 64\n");
+    const std::string message =
+        read_error(partwise(part(measure(divisions("1") + referenced + note("C4", "-1")))));
+    EXPECT_NE(message.find("line 3: a negative duration"), std::string::npos) << message;
+}
+
 TEST(MusicXmlReader, MissingFolderAndOversizedFilesAreErrors) {
     TempDir dir;
     EXPECT_THROW(read_score(dir / "missing.xml"), Error);
@@ -431,7 +445,8 @@ TEST(MxlArchive, HostileArchivesGiveClearErrors) {
         {zip_bytes({{"META-INF/container.xml", container("C:/score.xml")}}), "unsafe root path"},
         {zip_bytes({{"META-INF/container.xml", container("missing.xml")}}),
          "no member \"missing.xml\""},
-        {zip_bytes({{"META-INF/container.xml", container("score.xml")}, {"score.xml", "<score-partwise>"}}),
+        {zip_bytes({{"META-INF/container.xml", container("score.xml")},
+                    {"score.xml", "<score-partwise>"}}),
          "score.xml: line 1: not valid XML"},
     };
     for (const auto& [archive, message] : cases) {
