@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,8 +55,10 @@ protected:
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // The server's messages go to a log that a failed test prints.
+        const std::string log = (server_folder_ / "jackd.log").string();
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         // A long client timeout: on a loaded machine (sanitizer builds, parallel tests) the
         // server would otherwise drop a client that misses a few cycles, notes and all.
         std::vector<std::string> args = {"jackd", "-n",    server_name_, "--no-realtime",
@@ -75,6 +78,9 @@ protected:
     }
 
     void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "jackd said:\n" << read_file(server_folder_ / "jackd.log");
+        }
         if (server_ > 0) {
             ::kill(server_, SIGTERM);
             int status = 0;
@@ -94,6 +100,7 @@ protected:
     }
 
 private:
+    TempDir server_folder_;
     std::string server_name_;
     pid_t server_ = -1;
 };
@@ -128,20 +135,19 @@ TEST_F(JackServerTest, NotesPlayedOnAJackPortSelectAndDeselectKeys) {
     EXPECT_NE(read_file(log_folder / "midi_debug.log").find("MIDI Debug: Found "),
               std::string::npos);
 
+    // JACK joins the two ports at its next cycle, and a server short of processor time
+    // may skip cycles: a note can be lost on the way, so each message is sent again until
+    // the keys show it. Repeating a note-on or a note-off changes nothing.
     auto play = [&](std::vector<unsigned char> message, const std::set<int>& expected) {
-        instrument.sendMessage(&message);
-        return QTest::qWaitFor([&] { return keyboard->selected_notes == expected; }, 5000);
+        for (int attempt = 0; attempt < 100; ++attempt) { // at most 10 s
+            instrument.sendMessage(&message);
+            if (QTest::qWaitFor([&] { return keyboard->selected_notes == expected; }, 100)) {
+                return true;
+            }
+        }
+        return false;
     };
-    // JACK joins the two ports at its next cycle: until then a note can be lost, so the
-    // first one (E4) is repeated until it arrives; a repeated note-on changes nothing.
-    bool connected = false;
-    for (int attempt = 0; attempt < 50 && !connected; ++attempt) {
-        std::vector<unsigned char> e4 = {0x90, 64, 100};
-        instrument.sendMessage(&e4);
-        connected =
-            QTest::qWaitFor([&] { return keyboard->selected_notes == std::set<int>{4}; }, 100);
-    }
-    ASSERT_TRUE(connected) << "no note arrived within 5 s";
+    ASSERT_TRUE(play({0x90, 64, 100}, {4})) << "no note arrived within 10 s"; // E4
     EXPECT_TRUE(play({0x92, 43, 30}, {4, 7}));    // G2 on channel 3
     EXPECT_TRUE(play({0x90, 72, 80}, {0, 4, 7})); // C5
     EXPECT_EQ(keyboard->result_label->text(), QStringLiteral("Drive: C"));
