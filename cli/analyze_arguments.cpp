@@ -1,38 +1,20 @@
 #include "cli/analyze_arguments.hpp"
 
+#include "cli/analysis_arguments.hpp"
 #include "engine/error.hpp"
-
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 
 namespace tonvale::cli {
 
-const char* const ANALYZE_USAGE = R"(Usage: tonvale-cli analyze INPUT [OPTIONS]
+const std::string ANALYZE_USAGE =
+    R"(Usage: tonvale-cli analyze INPUT [OPTIONS]
 
 Analyses a score into drive events and writes the listing, the analysis text file,
 the entropy review text or the event map. INPUT is a score (.xml, .musicxml, .mxl),
 a timeline JSON (.json, as printed by "tonvale-cli timeline") or an analysis text
 file (.txt; then only the listing options and the preset apply).
 
-Analysis options (defaults are the desktop program's start-up values):
-  --mode event|time_segment        analysis mode (default event)
-  --segment-size half_beats|beats|bars
-                                   time segment length (default beats)
-  --no-triads                      do not recognise triads
-  --no-anacrusis                   single notes do not join the next time point
-  --no-arpeggio                    no arpeggio search
-  --no-neighbour                   no neighbour-note search
-  --keep-repeats                   list repeated patterns of events in full
-  --no-non-drive                   leave events without drives out of the listing
-  --min-duration Q                 ignore notes shorter than Q quarter notes
-  --pedal MODE                     Off, "Every Beat", "Strong Beats", "Half Bar",
-                                   "Every Bar" or Auto (default Off)
-  --sensitivity 1|2|3|5|7          event change sensitivity level
-  --preset FILE                    drive strength preset file
-
-Outputs (any combination; PATH may be - for standard output; default --listing -):
+)" + ANALYSIS_OPTIONS_USAGE +
+    R"(Outputs (any combination; PATH may be - for standard output; default --listing -):
   --listing PATH                   the results listing
   --analysis PATH                  the analysis text file
   --review PATH                    the entropy review text
@@ -45,30 +27,9 @@ Outputs (any combination; PATH may be - for standard output; default --listing -
   --help                           show this text
 )";
 
-namespace {
-
-const std::array<const char*, 6> PEDAL_MODES = {"Off",      "Every Beat", "Strong Beats",
-                                                "Half Bar", "Every Bar",  "Auto"};
-
-[[noreturn]] void bad_value(const std::string& option, const std::string& value) {
-    throw Error("invalid value for " + option + ": \"" + value + "\"");
-}
-
-double parse_duration(const std::string& option, const std::string& value) {
-    double result = 0;
-    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
-    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() ||
-        !std::isfinite(result) || result < 0 || result > 1e6) {
-        bad_value(option, value);
-    }
-    return result;
-}
-
-} // namespace
-
 AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
     AnalyzeRequest request;
-    auto& options = request.options;
+    AnalysisArguments analysis;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
@@ -77,48 +38,11 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
+        if (read_analysis_option(args, i, analysis)) {
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             request.help = true;
-        } else if (arg == "--mode") {
-            const std::string& mode = value();
-            if (mode != "event" && mode != "time_segment") {
-                bad_value(arg, mode);
-            }
-            options.analysis_mode = mode;
-        } else if (arg == "--segment-size") {
-            const std::string& size = value();
-            if (size != "half_beats" && size != "beats" && size != "bars") {
-                bad_value(arg, size);
-            }
-            options.segment_size = size;
-        } else if (arg == "--no-triads") {
-            options.include_triads = false;
-        } else if (arg == "--no-anacrusis") {
-            options.include_anacrusis = false;
-        } else if (arg == "--no-arpeggio") {
-            options.arpeggio_searching = false;
-        } else if (arg == "--no-neighbour") {
-            options.neighbour_notes_searching = false;
-        } else if (arg == "--keep-repeats") {
-            options.remove_repeats = false;
-        } else if (arg == "--no-non-drive") {
-            options.include_non_drive_events = false;
-        } else if (arg == "--min-duration") {
-            options.min_duration = parse_duration(arg, value());
-        } else if (arg == "--pedal") {
-            const std::string& mode = value();
-            if (std::find(PEDAL_MODES.begin(), PEDAL_MODES.end(), mode) == PEDAL_MODES.end()) {
-                bad_value(arg, mode);
-            }
-            options.pedal_mode = mode;
-        } else if (arg == "--sensitivity") {
-            const std::string& level = value();
-            if (level != "1" && level != "2" && level != "3" && level != "5" && level != "7") {
-                bad_value(arg, level);
-            }
-            request.sensitivity = std::stoi(level);
-        } else if (arg == "--preset") {
-            request.preset = value();
         } else if (arg == "--listing") {
             request.listing_path = value();
         } else if (arg == "--analysis") {
@@ -143,6 +67,9 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             throw Error("unexpected argument \"" + arg + "\" (only one INPUT is read)");
         }
     }
+    request.options = std::move(analysis.options);
+    request.sensitivity = analysis.sensitivity;
+    request.preset = std::move(analysis.preset);
     if (request.help) {
         return request;
     }

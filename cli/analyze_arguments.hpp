@@ -29,6 +29,6 @@ struct AnalyzeRequest {
 // option or a bad value.
 AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args);
 
-extern const char* const ANALYZE_USAGE;
+extern const std::string ANALYZE_USAGE;
 
 } // namespace tonvale::cli

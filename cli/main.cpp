@@ -16,6 +16,9 @@ Commands:
   timeline SCORE    print the flattened timeline of a score (.xml, .musicxml, .mxl) as JSON
   analyze INPUT     analyse a score, a timeline JSON or an analysis text file and write
                     the listing, the analysis file, the entropy review or the event map
+  corpus PATH...    analyse every score under the PATHs into tables and a summary PDF
+  corpus-merge DIR...
+                    combine the tables of corpus runs over shares of one corpus
 
 Run "tonvale-cli COMMAND --help" for the options of a command.
 )";
@@ -35,6 +38,8 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         {"timeline", tonvale::cli::run_timeline},
         {"analyze", tonvale::cli::run_analyze},
+        {"corpus", tonvale::cli::run_corpus},
+        {"corpus-merge", tonvale::cli::run_corpus_merge},
     };
     auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -57,6 +57,7 @@ public:
                         std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
         }
         score.elements = merge_by_offset(std::move(sequences));
+        score.part_count = parts_.size();
         return score;
     }
 
@@ -69,8 +70,39 @@ private:
 constexpr XmlShapeLimits SCORE_SHAPE = {input_limits::MAX_XML_ELEMENTS,
                                         input_limits::MAX_XML_DEPTH};
 
-void read_partwise(XmlPullReader& xml, PartCollection& parts) {
+// The titles and the composer, from the elements before the music; false for any other
+// element, which the caller then handles.
+bool read_score_titles(XmlPullReader& xml, ScoreTitles& titles) {
+    if (xml.named("work")) {
+        while (xml.next_child()) {
+            if (xml.named("work-title")) {
+                titles.work_title = xml.text();
+            } else {
+                xml.skip_rest();
+            }
+        }
+    } else if (xml.named("movement-title")) {
+        titles.movement_title = xml.text();
+    } else if (xml.named("identification")) {
+        while (xml.next_child()) {
+            if (xml.named("creator") && titles.composer.empty() &&
+                xml.attribute("type") == "composer") {
+                titles.composer = xml.text();
+            } else {
+                xml.skip_rest();
+            }
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void read_partwise(XmlPullReader& xml, PartCollection& parts, ScoreTitles& titles) {
     while (xml.next_child()) {
+        if (read_score_titles(xml, titles)) {
+            continue;
+        }
         if (!xml.named("part")) {
             xml.skip_rest();
             continue;
@@ -86,8 +118,11 @@ void read_partwise(XmlPullReader& xml, PartCollection& parts) {
     }
 }
 
-void read_timewise(XmlPullReader& xml, PartCollection& parts) {
+void read_timewise(XmlPullReader& xml, PartCollection& parts, ScoreTitles& titles) {
     while (xml.next_child()) {
+        if (read_score_titles(xml, titles)) {
+            continue;
+        }
         if (!xml.named("measure")) {
             xml.skip_rest();
             continue;
@@ -113,16 +148,19 @@ Score parse_musicxml(std::string& text) {
     try {
         xml.open_document();
         PartCollection parts(location);
+        ScoreTitles titles;
         if (xml.named("score-partwise")) {
-            read_partwise(xml, parts);
+            read_partwise(xml, parts, titles);
         } else if (xml.named("score-timewise")) {
-            read_timewise(xml, parts);
+            read_timewise(xml, parts, titles);
         } else {
             throw Error("not a MusicXML score (its document element is <" +
                         std::string(xml.name()) + ">, not <score-partwise> or <score-timewise>)");
         }
         xml.close_document();
-        return parts.flatten();
+        Score score = parts.flatten();
+        score.titles = std::move(titles);
+        return score;
     } catch (const XmlReadError& error) {
         if (error.kind == XmlReadError::Kind::Limit) {
             throw Error(error.description);

@@ -2,6 +2,8 @@
 
 #include "engine/rational.hpp"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace tonvale {
@@ -27,12 +29,22 @@ struct TimeSignatureMark {
     friend bool operator==(const TimeSignatureMark&, const TimeSignatureMark&) = default;
 };
 
+// What a document says of itself, empty where it says nothing: <work-title>,
+// <movement-title> and the first <creator type="composer">, as written.
+struct ScoreTitles {
+    std::string work_title;
+    std::string movement_title;
+    std::string composer;
+};
+
 // A parsed score as the analysis engine sees it: the flattened timeline.
 // `elements` are in ascending offset (equal offsets: part order, then document
 // order); `time_signatures` in reader order (one per part), neither sorted nor defaulted.
 struct Score {
     std::vector<TimeSignatureMark> time_signatures;
     std::vector<TimelineElement> elements;
+    ScoreTitles titles;
+    std::size_t part_count = 0;
 
     bool empty() const { return elements.empty(); }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/error.hpp"
 #include "grid/grid_layout.hpp"
+#include "grid/pdf_document.hpp"
 #include "results/atomic_file.hpp"
 #include "scoring/strength_entropy.hpp"
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace tonvale {
@@ -43,21 +43,6 @@ Rgb rgb(std::string_view hex) {
 
 const Rgb BLACK{0, 0, 0};
 const Rgb WHITE{1, 1, 1};
-
-// libharu reports failures through a callback; the first one is kept and thrown
-// once control is back in this file, never through the C library's frames.
-struct WriterError {
-    HPDF_STATUS code = HPDF_OK;
-    HPDF_STATUS detail = 0;
-};
-
-void on_writer_error(HPDF_STATUS code, HPDF_STATUS detail, void* user_data) {
-    auto* error = static_cast<WriterError*>(user_data);
-    if (error->code == HPDF_OK) {
-        error->code = code;
-        error->detail = detail;
-    }
-}
 
 // Latin-1 text for the standard font: characters outside it become "?".
 std::string to_latin1(std::string_view utf8) {
@@ -109,13 +94,8 @@ std::string within_bmp(std::string_view utf8) {
 
 class PdfWriter {
 public:
-    explicit PdfWriter(const PdfExportRequest& request)
-        : request_(request), doc_(HPDF_New(on_writer_error, &error_), HPDF_Free) {
-        if (!doc_) {
-            throw Error("Could not start the PDF document.");
-        }
-        HPDF_SetCompressionMode(doc_.get(), HPDF_COMP_ALL);
-        helvetica_ = HPDF_GetFont(doc_.get(), "Helvetica", "WinAnsiEncoding");
+    explicit PdfWriter(const PdfExportRequest& request) : request_(request) {
+        helvetica_ = HPDF_GetFont(document_.get(), "Helvetica", "WinAnsiEncoding");
         check();
         load_label_font();
     }
@@ -140,31 +120,24 @@ public:
             draw_page(columns, entropies, first, last, page + 1);
             check();
         }
-        return document_bytes();
+        return document_.bytes();
     }
 
 private:
-    void check() const {
-        if (error_.code != HPDF_OK) {
-            char text[96];
-            std::snprintf(text, sizeof text, "PDF writer error 0x%04X (detail %u)",
-                          static_cast<unsigned>(error_.code), static_cast<unsigned>(error_.detail));
-            throw Error(text);
-        }
-    }
+    void check() const { document_.check(); }
 
     void load_label_font() {
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(request_.font_path, ignored)) {
             throw Error("Font file not found: " + request_.font_path.string());
         }
-        HPDF_UseUTFEncodings(doc_.get());
-        const char* name =
-            HPDF_LoadTTFontFromFile(doc_.get(), request_.font_path.string().c_str(), HPDF_TRUE);
+        HPDF_UseUTFEncodings(document_.get());
+        const char* name = HPDF_LoadTTFontFromFile(document_.get(),
+                                                   request_.font_path.string().c_str(), HPDF_TRUE);
         if (name != nullptr) {
-            label_font_ = HPDF_GetFont(doc_.get(), name, "UTF-8");
+            label_font_ = HPDF_GetFont(document_.get(), name, "UTF-8");
         }
-        if (error_.code != HPDF_OK || label_font_ == nullptr) {
+        if (document_.failed() || label_font_ == nullptr) {
             throw Error("Could not load the font " + request_.font_path.string());
         }
     }
@@ -203,7 +176,7 @@ private:
 
     void draw_page(const std::vector<GridColumn>& columns, const std::vector<double>& entropies,
                    std::size_t first, std::size_t last, int page_number) {
-        page_ = HPDF_AddPage(doc_.get());
+        page_ = HPDF_AddPage(document_.get());
         check();
         HPDF_Page_SetWidth(page_, static_cast<HPDF_REAL>(PAGE_WIDTH));
         HPDF_Page_SetHeight(page_, static_cast<HPDF_REAL>(PAGE_HEIGHT));
@@ -363,31 +336,8 @@ private:
         }
     }
 
-    std::string document_bytes() {
-        HPDF_SaveToStream(doc_.get());
-        check();
-        std::string bytes;
-        bytes.resize(HPDF_GetStreamSize(doc_.get()));
-        std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            HPDF_UINT32 length = static_cast<HPDF_UINT32>(bytes.size() - filled);
-            HPDF_STATUS status = HPDF_ReadFromStream(
-                doc_.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data() + filled), &length);
-            filled += length;
-            if (status == HPDF_STREAM_EOF || length == 0) {
-                break;
-            }
-        }
-        bytes.resize(filled);
-        if (bytes.empty()) {
-            throw Error("The PDF document came out empty.");
-        }
-        return bytes;
-    }
-
     const PdfExportRequest& request_;
-    WriterError error_;
-    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)> doc_;
+    PdfDocument document_;
     HPDF_Font helvetica_ = nullptr;
     HPDF_Font label_font_ = nullptr;
     HPDF_Page page_ = nullptr;

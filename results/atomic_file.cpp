@@ -45,6 +45,90 @@ void write_in_place(const fs::path& target, std::string_view content) {
 
 } // namespace
 
+StagedFile::StagedFile(fs::path target) : target_(std::move(target)) {
+    fs::path folder = target_.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    temporary_ = (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        throw Error("cannot write " + target_.string() + ": " + reason(errno));
+    }
+}
+
+StagedFile::~StagedFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void StagedFile::fail(int error_number) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    throw Error("cannot write " + target_.string() + ": " + reason(error_number));
+}
+
+void StagedFile::write_all(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd_, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+void StagedFile::write(std::string_view content) {
+    // Small pieces (table rows) gather in the buffer; a large one goes out directly.
+    constexpr std::size_t BUFFER_BYTES = 1 << 16;
+    if (fd_ < 0) {
+        throw Error("cannot write " + target_.string() + ": already closed");
+    }
+    if (buffer_.size() + content.size() < BUFFER_BYTES) {
+        buffer_ += content;
+        return;
+    }
+    write_all(buffer_);
+    buffer_.clear();
+    write_all(content);
+}
+
+void StagedFile::commit() {
+    if (fd_ < 0) {
+        throw Error("cannot write " + target_.string() + ": already closed");
+    }
+    write_all(buffer_);
+    buffer_.clear();
+    if (::fsync(fd_) != 0) {
+        fail(errno);
+    }
+    // mkstemp creates the file 0600; give it the usual permissions of a saved document.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        int error_number = errno;
+        ::unlink(temporary_.c_str());
+        throw Error("cannot write " + target_.string() + ": " + reason(error_number));
+    }
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        int error_number = errno;
+        ::unlink(temporary_.c_str());
+        throw Error("cannot write " + target_.string() + ": " + reason(error_number));
+    }
+}
+
 void write_file_atomically(const fs::path& requested, std::string_view content) {
     std::error_code ec;
     // Through a link, the file it points to is replaced, not the link.
@@ -59,50 +143,9 @@ void write_file_atomically(const fs::path& requested, std::string_view content) 
         write_in_place(target, content);
         return;
     }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        throw Error("cannot write " + target.string() + ": " + reason(errno));
-    }
-    auto fail = [&](int error_number) {
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        throw Error("cannot write " + target.string() + ": " + reason(error_number));
-    };
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::fsync(fd) != 0) {
-        fail(errno);
-    }
-    // mkstemp creates the file 0600; give it the usual permissions of a saved document.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::close(fd) != 0) {
-        int error_number = errno;
-        ::unlink(pattern.c_str());
-        throw Error("cannot write " + target.string() + ": " + reason(error_number));
-    }
-    if (std::rename(pattern.c_str(), target.c_str()) != 0) {
-        int error_number = errno;
-        ::unlink(pattern.c_str());
-        throw Error("cannot write " + target.string() + ": " + reason(error_number));
-    }
+    StagedFile file(target);
+    file.write(content);
+    file.commit();
 }
 
 } // namespace tonvale

@@ -1,9 +1,37 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tonvale {
+
+// A file written piece by piece into a temporary file in the target's folder, which
+// commit() flushes and renames over the target. Until then the target is untouched, and
+// a file destroyed uncommitted (an error, an interrupted run) removes its temporary file.
+// Throws tonvale::Error with the reason when the temporary file cannot be made, written
+// or renamed.
+class StagedFile {
+public:
+    explicit StagedFile(std::filesystem::path target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    void write(std::string_view content);
+    void commit();
+
+    const std::filesystem::path& target() const { return target_; }
+
+private:
+    [[noreturn]] void fail(int error_number);
+    void write_all(std::string_view bytes);
+
+    std::filesystem::path target_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::string buffer_;
+};
 
 // Writes `content` to `target` through a temporary file in the same folder that
 // is renamed over the target only once completely written and flushed. On any

@@ -4,6 +4,7 @@
 #include "scoring/drive_catalogue.hpp"
 #include "scoring/number_text.hpp"
 #include "scoring/review_cells.hpp"
+#include "scoring/review_entropy.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -116,20 +117,6 @@ void append_row(std::string& row, const std::string& label, bool label_ascii,
     const bool whole = std::isfinite(total) && total == std::floor(total);
     const std::string total_text = whole ? plain_number_text(total) : fixed_number_text(total, 2);
     append_right_aligned(row, total_text, total_text.size(), COLUMN_WIDTHS[9]);
-}
-
-// Shannon entropy in bits of the distribution of distinct values; sorts `scores`.
-double distinct_value_entropy(std::vector<double>& scores) {
-    std::sort(scores.begin(), scores.end());
-    const auto n = static_cast<double>(scores.size());
-    double entropy = 0;
-    for (auto run = scores.begin(); run != scores.end();) {
-        const auto run_end = std::upper_bound(run, scores.end(), *run);
-        const double p = static_cast<double>(run_end - run) / n;
-        entropy -= p * std::log2(p);
-        run = run_end;
-    }
-    return entropy;
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+#include "cli/analysis_arguments.hpp"
+
+#include "engine/error.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace tonvale::cli {
+
+const std::string ANALYSIS_OPTIONS_USAGE =
+    R"(Analysis options (defaults are the desktop program's start-up values):
+  --mode event|time_segment        analysis mode (default event)
+  --segment-size half_beats|beats|bars
+                                   time segment length (default beats)
+  --no-triads                      do not recognise triads
+  --no-anacrusis                   single notes do not join the next time point
+  --no-arpeggio                    no arpeggio search
+  --no-neighbour                   no neighbour-note search
+  --keep-repeats                   list repeated patterns of events in full
+  --no-non-drive                   leave events without drives out of the listing
+  --min-duration Q                 ignore notes shorter than Q quarter notes
+  --pedal MODE                     Off, "Every Beat", "Strong Beats", "Half Bar",
+                                   "Every Bar" or Auto (default Off)
+  --sensitivity 1|2|3|5|7          event change sensitivity level
+  --preset FILE                    drive strength preset file
+
+)";
+
+namespace {
+
+const std::array<const char*, 6> PEDAL_MODES = {"Off",      "Every Beat", "Strong Beats",
+                                                "Half Bar", "Every Bar",  "Auto"};
+
+[[noreturn]] void bad_value(const std::string& option, const std::string& value) {
+    throw Error("invalid value for " + option + ": \"" + value + "\"");
+}
+
+double parse_duration(const std::string& option, const std::string& value) {
+    double result = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
+    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() ||
+        !std::isfinite(result) || result < 0 || result > 1e6) {
+        bad_value(option, value);
+    }
+    return result;
+}
+
+} // namespace
+
+bool read_analysis_option(const std::vector<std::string>& args, std::size_t& i,
+                          AnalysisArguments& into) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+        if (i + 1 >= args.size()) {
+            throw Error("option " + arg + " needs a value");
+        }
+        return args[++i];
+    };
+    AnalysisOptions& options = into.options;
+    if (arg == "--mode") {
+        const std::string& mode = value();
+        if (mode != "event" && mode != "time_segment") {
+            bad_value(arg, mode);
+        }
+        options.analysis_mode = mode;
+    } else if (arg == "--segment-size") {
+        const std::string& size = value();
+        if (size != "half_beats" && size != "beats" && size != "bars") {
+            bad_value(arg, size);
+        }
+        options.segment_size = size;
+    } else if (arg == "--no-triads") {
+        options.include_triads = false;
+    } else if (arg == "--no-anacrusis") {
+        options.include_anacrusis = false;
+    } else if (arg == "--no-arpeggio") {
+        options.arpeggio_searching = false;
+    } else if (arg == "--no-neighbour") {
+        options.neighbour_notes_searching = false;
+    } else if (arg == "--keep-repeats") {
+        options.remove_repeats = false;
+    } else if (arg == "--no-non-drive") {
+        options.include_non_drive_events = false;
+    } else if (arg == "--min-duration") {
+        options.min_duration = parse_duration(arg, value());
+    } else if (arg == "--pedal") {
+        const std::string& mode = value();
+        if (std::find(PEDAL_MODES.begin(), PEDAL_MODES.end(), mode) == PEDAL_MODES.end()) {
+            bad_value(arg, mode);
+        }
+        options.pedal_mode = mode;
+    } else if (arg == "--sensitivity") {
+        const std::string& level = value();
+        if (level != "1" && level != "2" && level != "3" && level != "5" && level != "7") {
+            bad_value(arg, level);
+        }
+        into.sensitivity = std::stoi(level);
+    } else if (arg == "--preset") {
+        into.preset = value();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace tonvale::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/analysis_options.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonvale::cli {
+
+// The analysis options that analyze and corpus share, as given on the command line.
+struct AnalysisArguments {
+    AnalysisOptions options;
+    std::optional<int> sensitivity; // absent: the start-up merge thresholds
+    std::optional<std::string> preset;
+};
+
+// When args[i] is an analysis option, stores it in `into` (moving i on to its value, if it
+// takes one) and returns true; false for any other argument. Throws tonvale::Error for a
+// missing or bad value.
+bool read_analysis_option(const std::vector<std::string>& args, std::size_t& i,
+                          AnalysisArguments& into);
+
+// The "Analysis options:" section of a command's usage text.
+extern const std::string ANALYSIS_OPTIONS_USAGE;
+
+} // namespace tonvale::cli

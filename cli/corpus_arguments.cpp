@@ -1,0 +1,159 @@
+#include "cli/corpus_arguments.hpp"
+
+#include "engine/error.hpp"
+
+#include <charconv>
+
+namespace tonvale::cli {
+
+const std::string CORPUS_USAGE = R"(Usage: tonvale-cli corpus PATH... --out DIR [OPTIONS]
+
+Analyses every score (.xml, .musicxml, .mxl) under the PATHs (folders are searched
+through all their subfolders) on several threads and writes into DIR the tables
+pieces.csv, events.csv, root_motion.csv, root_motion_pieces.csv and errors.csv and the
+summary summary.pdf. A score that cannot be read becomes a row of errors.csv.
+Exit status: 0 when every score was analysed, 2 when some could not be, 1 when the run
+could not be made, 130 or 143 when interrupted (then DIR is left as it was).
+
+  --out DIR                        the folder of the tables (made when missing)
+  --jobs N                         worker threads (default: one per processor core)
+  --shard K/N                      analyse only share K of N of the scores, chosen by
+                                   a hash of each score's path (see corpus-merge)
+  --quiet                          no progress line and no closing line
+
+)" + ANALYSIS_OPTIONS_USAGE +
+                                 R"(  --help                           show this text
+)";
+
+const char* const CORPUS_MERGE_USAGE = R"(Usage: tonvale-cli corpus-merge DIR... --out DIR
+
+Combines the folders that "tonvale-cli corpus --shard K/N" wrote for the shares of one
+corpus into the tables and summary that one run over the whole corpus writes (the
+analysis times aside).
+
+  --out DIR                        the folder of the combined tables (made when missing)
+  --help                           show this text
+)";
+
+namespace {
+
+[[noreturn]] void bad_value(const std::string& option, const std::string& value) {
+    throw Error("invalid value for " + option + ": \"" + value + "\"");
+}
+
+// A whole number in [low, high], or nothing.
+std::optional<unsigned> whole_number(std::string_view text, unsigned low, unsigned high) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
+        value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr unsigned MAX_JOBS = 1024;
+constexpr unsigned MAX_SHARDS = 1'000'000;
+
+Shard parse_shard(const std::string& option, const std::string& text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        bad_value(option, text);
+    }
+    const auto count = whole_number(std::string_view(text).substr(slash + 1), 1, MAX_SHARDS);
+    const auto index =
+        count ? whole_number(std::string_view(text).substr(0, slash), 1, *count) : std::nullopt;
+    if (!index) {
+        bad_value(option, text);
+    }
+    return {static_cast<int>(*index), static_cast<int>(*count)};
+}
+
+// Walks the arguments: `option` takes the options it knows (returning true), the rest
+// are folders or files.
+template <typename Option>
+void walk(const std::vector<std::string>& args, std::vector<std::filesystem::path>& paths,
+          Option option) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw Error("option " + arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (option(arg, i, value)) {
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            throw Error("unknown option " + arg);
+        }
+        paths.emplace_back(arg);
+    }
+}
+
+} // namespace
+
+CorpusArguments parse_corpus_arguments(const std::vector<std::string>& args) {
+    CorpusArguments parsed;
+    walk(args, parsed.roots, [&](const std::string& arg, std::size_t& i, auto& value) {
+        if (read_analysis_option(args, i, parsed.analysis)) {
+            return true;
+        }
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--out") {
+            parsed.output_folder = value();
+        } else if (arg == "--jobs") {
+            const std::string& jobs = value();
+            const auto count = whole_number(jobs, 1, MAX_JOBS);
+            if (!count) {
+                bad_value(arg, jobs);
+            }
+            parsed.jobs = *count;
+        } else if (arg == "--shard") {
+            parsed.shard = parse_shard(arg, value());
+        } else if (arg == "--quiet") {
+            parsed.quiet = true;
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (parsed.help) {
+        return parsed;
+    }
+    if (parsed.roots.empty()) {
+        throw Error("no PATH given (try tonvale-cli corpus --help)");
+    }
+    if (parsed.output_folder.empty()) {
+        throw Error("no --out DIR given (try tonvale-cli corpus --help)");
+    }
+    return parsed;
+}
+
+CorpusMergeArguments parse_corpus_merge_arguments(const std::vector<std::string>& args) {
+    CorpusMergeArguments parsed;
+    walk(args, parsed.inputs, [&](const std::string& arg, std::size_t&, auto& value) {
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--out") {
+            parsed.output_folder = value();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (parsed.help) {
+        return parsed;
+    }
+    if (parsed.inputs.empty()) {
+        throw Error("no DIR to merge given (try tonvale-cli corpus-merge --help)");
+    }
+    if (parsed.output_folder.empty()) {
+        throw Error("no --out DIR given (try tonvale-cli corpus-merge --help)");
+    }
+    return parsed;
+}
+
+} // namespace tonvale::cli

@@ -1,0 +1,125 @@
+#include "cli/commands.hpp"
+#include "cli/corpus_arguments.hpp"
+#include "cli/progress_line.hpp"
+#include "corpus/corpus_job.hpp"
+#include "corpus/corpus_merge.hpp"
+#include "engine/analysis_option_rules.hpp"
+#include "engine/error.hpp"
+#include "strength_dialog/preset_file.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+namespace tonvale::cli {
+namespace {
+
+// Set by the first SIGINT or SIGTERM; the run then starts no more scores and writes
+// nothing. A lock-free atomic may be stored from a signal handler.
+std::atomic<bool> interrupted{false};
+volatile std::sig_atomic_t interrupting_signal = 0;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_interrupt(int signal_number) {
+    interrupting_signal = signal_number;
+    interrupted.store(true);
+}
+
+void catch_interrupts() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+CorpusAnalysisSettings analysis_settings(const AnalysisArguments& arguments) {
+    CorpusAnalysisSettings settings;
+    settings.options = arguments.options;
+    if (arguments.sensitivity) {
+        apply_sensitivity_level(settings.options, *arguments.sensitivity);
+    }
+    apply_analysis_mode_rule(settings.options);
+    if (arguments.preset) {
+        try {
+            StrengthSettings preset = strength_settings_from_preset_file(*arguments.preset);
+            settings.options.custom_strength_map = std::move(preset.strength_map);
+            settings.rule_params = std::move(preset.rule_params);
+        } catch (const Error& error) {
+            const std::string message = error.what();
+            throw Error(message.find(*arguments.preset) == std::string::npos
+                            ? *arguments.preset + ": " + message
+                            : message);
+        }
+    }
+    return settings;
+}
+
+int corpus(const CorpusArguments& arguments) {
+    CorpusRequest request;
+    request.roots = arguments.roots;
+    request.output_folder = arguments.output_folder;
+    request.settings = analysis_settings(arguments.analysis);
+    request.jobs = arguments.jobs;
+    request.shard = arguments.shard;
+
+    ProgressLine line(stderr);
+    CorpusProgress last;
+    catch_interrupts();
+    const CorpusOutcome outcome = run_corpus_job(
+        request,
+        [&](const CorpusProgress& progress) {
+            last = progress;
+            if (!arguments.quiet) {
+                line.update(progress);
+            }
+        },
+        &interrupted);
+    if (!arguments.quiet) {
+        line.finish(last);
+    }
+    const std::string folder = arguments.output_folder.string();
+    if (outcome.cancelled) {
+        std::cerr << "tonvale-cli: interrupted; no tables were written, " << folder
+                  << " holds what it held before\n";
+        return 128 + static_cast<int>(interrupting_signal);
+    }
+    if (!arguments.quiet) {
+        std::cerr << "tonvale-cli: " << outcome.analysed << " scores analysed, " << outcome.failed
+                  << " could not be read or analysed; tables in " << folder << "\n";
+    }
+    return outcome.failed == 0 ? 0 : 2;
+}
+
+} // namespace
+
+int run_corpus(const std::vector<std::string>& args) {
+    try {
+        const CorpusArguments arguments = parse_corpus_arguments(args);
+        if (arguments.help) {
+            std::cout << CORPUS_USAGE;
+            return 0;
+        }
+        return corpus(arguments);
+    } catch (const std::exception& e) {
+        std::cerr << "tonvale-cli: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int run_corpus_merge(const std::vector<std::string>& args) {
+    try {
+        const CorpusMergeArguments arguments = parse_corpus_merge_arguments(args);
+        if (arguments.help) {
+            std::cout << CORPUS_MERGE_USAGE;
+            return 0;
+        }
+        merge_corpus_folders(arguments.inputs, arguments.output_folder);
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "tonvale-cli: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace tonvale::cli

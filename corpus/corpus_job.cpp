@@ -1,0 +1,179 @@
+#include "corpus/corpus_job.hpp"
+
+#include "corpus/corpus_output.hpp"
+#include "corpus/corpus_tables.hpp"
+#include "engine/error.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace tonvale {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a worker hands to the writer for one score.
+struct PieceOutput {
+    bool failed = false;
+    PieceRecords records; // records.piece holds the error record of a failed score
+    CorpusTotals totals;
+};
+
+PieceOutput analyse(const ScoreFile& file, const CorpusAnalysisSettings& settings) {
+    PieceOutput output;
+    std::string failure;
+    try {
+        const Clock::time_point start = Clock::now();
+        const PieceFacts piece = analyze_piece(file.path, settings);
+        const std::chrono::duration<double> seconds = Clock::now() - start;
+        output.records = piece_records(file.name, piece, seconds.count(), output.totals);
+        return output;
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to analyse the score";
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    output = PieceOutput{};
+    output.failed = true;
+    output.records.piece = error_record(file.name, failure);
+    output.totals.failures = 1;
+    return output;
+}
+
+// The scores in hand between the workers and the writer. Workers may run ahead of the
+// writer by at most WINDOW scores, so finished scores waiting for an earlier, slower one
+// stay few and memory stays bounded by the pieces being analysed.
+class PieceQueue {
+public:
+    PieceQueue(std::size_t total, std::size_t window) : total_(total), window_(window) {}
+
+    // The next score for a worker, or nothing once the run stops or every score is taken.
+    std::optional<std::size_t> take(const std::atomic<bool>* cancel) {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock,
+                   [&] { return stopping_ || next_ >= total_ || next_ < written_ + window_; });
+        if (stopping_ || next_ >= total_ || (cancel != nullptr && cancel->load())) {
+            return std::nullopt;
+        }
+        return next_++;
+    }
+
+    void finish(std::size_t index, PieceOutput output) {
+        std::lock_guard lock(mutex_);
+        ++done_;
+        failed_ += output.failed ? 1 : 0;
+        finished_.emplace(index, std::move(output));
+        ready_.notify_one();
+    }
+
+    // Waits up to `timeout` for the next score in order; returns those finished in order.
+    std::vector<PieceOutput> collect(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        ready_.wait_for(lock, timeout, [&] { return finished_.contains(written_); });
+        std::vector<PieceOutput> outputs;
+        for (auto it = finished_.find(written_); it != finished_.end() && it->first == written_;
+             it = finished_.erase(it), ++written_) {
+            outputs.push_back(std::move(it->second));
+        }
+        if (!outputs.empty()) {
+            room_.notify_all();
+        }
+        return outputs;
+    }
+
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        room_.notify_all();
+    }
+
+    CorpusProgress progress() const {
+        std::lock_guard lock(mutex_);
+        return {done_, failed_, total_, 0};
+    }
+
+private:
+    const std::size_t total_;
+    const std::size_t window_;
+    mutable std::mutex mutex_;
+    std::condition_variable room_;
+    std::condition_variable ready_;
+    std::size_t next_ = 0;
+    std::size_t written_ = 0;
+    std::size_t done_ = 0;
+    std::size_t failed_ = 0;
+    bool stopping_ = false;
+    std::map<std::size_t, PieceOutput> finished_;
+};
+
+// Stops the workers before they are joined, however the writer leaves.
+struct StopOnExit {
+    PieceQueue& queue;
+    ~StopOnExit() { queue.stop(); }
+};
+
+unsigned worker_count(unsigned requested, std::size_t scores) {
+    unsigned jobs = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, scores)));
+}
+
+} // namespace
+
+CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressCallback& progress,
+                             const std::atomic<bool>* cancel) {
+    const Clock::time_point start = Clock::now();
+    std::vector<ScoreFile> files = find_score_files(request.roots);
+    std::erase_if(files,
+                  [&](const ScoreFile& file) { return !in_shard(file.name, request.shard); });
+    CorpusOutput output(request.output_folder);
+
+    const unsigned jobs = worker_count(request.jobs, files.size());
+    PieceQueue queue(files.size(), 4 * static_cast<std::size_t>(jobs));
+    std::vector<std::jthread> workers;
+    StopOnExit stop_on_exit{queue};
+    for (unsigned i = 0; i < jobs; ++i) {
+        workers.emplace_back([&] {
+            while (const auto index = queue.take(cancel)) {
+                queue.finish(*index, analyse(files[*index], request.settings));
+            }
+        });
+    }
+
+    const auto report = [&] {
+        if (progress) {
+            CorpusProgress now = queue.progress();
+            now.elapsed_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            progress(now);
+        }
+    };
+    CorpusOutcome outcome;
+    report();
+    for (std::size_t written = 0; written < files.size();) {
+        if (cancel != nullptr && cancel->load()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        for (PieceOutput& piece : queue.collect(std::chrono::milliseconds(500))) {
+            if (piece.failed) {
+                output.add_error(piece.records.piece);
+                ++outcome.failed;
+            } else {
+                output.add_piece(piece.records.piece, piece.records.events,
+                                 piece.records.root_motion);
+                ++outcome.analysed;
+            }
+            output.totals().add(piece.totals);
+            ++written;
+        }
+        report();
+    }
+    output.commit();
+    return outcome;
+}
+
+} // namespace tonvale

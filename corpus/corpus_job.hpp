@@ -1,0 +1,51 @@
+#pragma once
+
+#include "corpus/piece_analysis.hpp"
+#include "corpus/score_files.hpp"
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace tonvale {
+
+// A corpus study: every score under the roots (or the shard's share of them), analysed
+// with the same settings, into the tables and summary of one folder.
+struct CorpusRequest {
+    std::vector<std::filesystem::path> roots;
+    std::filesystem::path output_folder;
+    CorpusAnalysisSettings settings;
+    unsigned jobs = 0; // worker threads; 0 for one per processor core
+    Shard shard;
+};
+
+// How far a run is: scores finished (analysed or failed) of the total.
+struct CorpusProgress {
+    std::size_t done = 0;
+    std::size_t failed = 0;
+    std::size_t total = 0;
+    double elapsed_seconds = 0;
+};
+
+using CorpusProgressCallback = std::function<void(const CorpusProgress&)>;
+
+struct CorpusOutcome {
+    std::size_t analysed = 0;
+    std::size_t failed = 0;
+    bool cancelled = false; // nothing was written
+};
+
+// Runs the study on worker threads and writes the folder's files from the calling thread,
+// in name order whatever the number of workers, so the tables come out the same. A score
+// that cannot be read or analysed becomes a row of errors.csv and never stops the run.
+// `progress` is called on the calling thread when scores finish and about twice a second
+// in between. Once `cancel` is set no more scores are started; the run returns when the
+// running ones end, with nothing written and `cancelled` set. Throws Error when a root
+// is missing or a file of the folder cannot be written (then nothing is written either).
+CorpusOutcome run_corpus_job(const CorpusRequest& request,
+                             const CorpusProgressCallback& progress = {},
+                             const std::atomic<bool>* cancel = nullptr);
+
+} // namespace tonvale

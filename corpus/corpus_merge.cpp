@@ -1,0 +1,177 @@
+#include "corpus/corpus_merge.hpp"
+
+#include "corpus/corpus_output.hpp"
+#include "corpus/corpus_tables.hpp"
+#include "corpus/csv.hpp"
+#include "engine/error.hpp"
+#include "grid/chord_categories.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+
+namespace tonvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Fields = std::vector<std::string>;
+using Visit = std::function<void(const Fields&)>;
+
+// One input table read record by record.
+struct TableInput {
+    fs::path path;
+    std::ifstream stream;
+    csv::Reader reader{stream};
+    Fields fields;
+    std::string text;
+    bool more = false;
+
+    void advance() {
+        const std::string previous = more ? fields[0] : std::string();
+        const bool had = more;
+        more = reader.next(fields, text);
+        if (more && had && fields[0] < previous) {
+            throw Error(path.string() + ": the records are not in name order");
+        }
+    }
+};
+
+std::uint64_t whole_number(const fs::path& path, const std::string& text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        throw Error(path.string() + ": \"" + text + "\" is not a count");
+    }
+    return value;
+}
+
+// Copies one table's records from every input, in name order (equal names keep their
+// input's order and inputs their order), through `write`; `visit` sees every record.
+// With `unique_names`, a name in two inputs is an error.
+void merge_table(const std::vector<fs::path>& folders, std::string_view table,
+                 const std::string& header, bool unique_names, const Visit& visit,
+                 const std::function<void(std::string_view)>& write) {
+    std::vector<std::unique_ptr<TableInput>> inputs;
+    const std::string expected_header = header.substr(0, header.size() - 1);
+    for (const fs::path& folder : folders) {
+        auto input = std::make_unique<TableInput>();
+        input->path = folder / table;
+        input->stream.open(input->path, std::ios::binary);
+        if (!input->stream) {
+            throw Error(input->path.string() + ": cannot be read");
+        }
+        Fields header_fields;
+        std::string header_text;
+        if (!input->reader.next(header_fields, header_text) || header_text != expected_header) {
+            throw Error(input->path.string() + ": not a table of tonvale-cli corpus");
+        }
+        input->advance();
+        inputs.push_back(std::move(input));
+    }
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const std::string& name_a = inputs[a]->fields[0];
+        const std::string& name_b = inputs[b]->fields[0];
+        return name_a != name_b ? name_a > name_b : a > b;
+    };
+    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> order(later);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i]->more) {
+            order.push(i);
+        }
+    }
+    std::string last_name;
+    std::size_t last_input = 0;
+    bool any = false;
+    while (!order.empty()) {
+        const std::size_t i = order.top();
+        order.pop();
+        TableInput& input = *inputs[i];
+        if (unique_names && any && input.fields[0] == last_name && i != last_input) {
+            throw Error("\"" + last_name + "\" is in both " + folders[last_input].string() +
+                        " and " + folders[i].string());
+        }
+        visit(input.fields);
+        write(input.text + "\n");
+        last_name = input.fields[0];
+        last_input = i;
+        any = true;
+        input.advance();
+        if (input.more) {
+            order.push(i);
+        }
+    }
+}
+
+void expect_fields(const Fields& fields, std::size_t count, std::string_view table) {
+    if (fields.size() != count) {
+        throw Error(std::string(table) + ": a record has " + std::to_string(fields.size()) +
+                    " fields instead of " + std::to_string(count));
+    }
+}
+
+std::size_t root_row(const std::string& root, std::string_view table) {
+    const auto row = grid_row_of_root(root);
+    if (!row) {
+        throw Error(std::string(table) + ": \"" + root + "\" is not a root");
+    }
+    return static_cast<std::size_t>(*row);
+}
+
+} // namespace
+
+void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& output_folder) {
+    std::error_code error;
+    for (const fs::path& input : inputs) {
+        if (fs::equivalent(input, output_folder, error)) {
+            throw Error(output_folder.string() + " is one of the folders to merge");
+        }
+    }
+    CorpusOutput output(output_folder);
+    CorpusTotals& totals = output.totals();
+    const fs::path pieces_path(PIECES_TABLE);
+
+    merge_table(
+        inputs, PIECES_TABLE, PIECES_HEADER, true,
+        [&](const Fields& fields) {
+            expect_fields(fields, 16, PIECES_TABLE);
+            ++totals.pieces;
+            totals.events += whole_number(pieces_path, fields[7]);
+            totals.drive_events += whole_number(pieces_path, fields[8]);
+            for (std::size_t family = 0; family < DRIVE_FAMILY_COUNT; ++family) {
+                totals.drives_by_family[family] += whole_number(pieces_path, fields[10 + family]);
+            }
+        },
+        [&](std::string_view record) { output.add_piece(record, {}, {}); });
+    merge_table(
+        inputs, EVENTS_TABLE, EVENTS_HEADER, false,
+        [&](const Fields& fields) {
+            expect_fields(fields, 12, EVENTS_TABLE);
+            if (!fields[8].empty()) {
+                totals.add_entropy(fields[11]);
+            }
+        },
+        [&](std::string_view record) { output.add_piece({}, record, {}); });
+    merge_table(
+        inputs, PIECE_ROOT_MOTION_TABLE, PIECE_ROOT_MOTION_HEADER, false,
+        [&](const Fields& fields) {
+            expect_fields(fields, 4, PIECE_ROOT_MOTION_TABLE);
+            totals.root_motion[root_row(fields[1], PIECE_ROOT_MOTION_TABLE)]
+                              [root_row(fields[2], PIECE_ROOT_MOTION_TABLE)] +=
+                whole_number(PIECE_ROOT_MOTION_TABLE, fields[3]);
+        },
+        [&](std::string_view record) { output.add_piece({}, {}, record); });
+    merge_table(
+        inputs, ERRORS_TABLE, ERRORS_HEADER, true,
+        [&](const Fields& fields) {
+            expect_fields(fields, 2, ERRORS_TABLE);
+            ++totals.failures;
+        },
+        [&](std::string_view record) { output.add_error(record); });
+    output.commit();
+}
+
+} // namespace tonvale

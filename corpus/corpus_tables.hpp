@@ -1,0 +1,48 @@
+#pragma once
+
+#include "corpus/corpus_totals.hpp"
+#include "corpus/piece_analysis.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace tonvale {
+
+// The files of a corpus folder (README.md documents every column).
+inline constexpr std::string_view PIECES_TABLE = "pieces.csv";
+inline constexpr std::string_view EVENTS_TABLE = "events.csv";
+inline constexpr std::string_view ROOT_MOTION_TABLE = "root_motion.csv";
+inline constexpr std::string_view PIECE_ROOT_MOTION_TABLE = "root_motion_pieces.csv";
+inline constexpr std::string_view ERRORS_TABLE = "errors.csv";
+inline constexpr std::string_view SUMMARY_PDF = "summary.pdf";
+
+// Header records, line end included.
+extern const std::string PIECES_HEADER;
+extern const std::string EVENTS_HEADER;
+extern const std::string PIECE_ROOT_MOTION_HEADER;
+extern const std::string ERRORS_HEADER;
+
+// Column of pieces.csv that differs from run to run (the analysis time).
+inline constexpr std::size_t PIECES_TIMING_COLUMN = 15;
+
+// Decimals of the fractions the tables write (entropy, onsets, times).
+inline constexpr int TABLE_DECIMALS = 6;
+
+// The records of one piece in the streamed tables.
+struct PieceRecords {
+    std::string piece;
+    std::string events;
+    std::string root_motion;
+};
+
+// Writes the piece's records and adds it to the totals. `seconds` is its analysis time.
+PieceRecords piece_records(std::string_view name, const PieceFacts& piece, double seconds,
+                           CorpusTotals& totals);
+
+// The record of errors.csv for a score that could not be read or analysed.
+std::string error_record(std::string_view name, std::string_view message);
+
+// root_motion.csv: the summed table, one row per root moved from.
+std::string root_motion_table(const CorpusTotals& totals);
+
+} // namespace tonvale
