@@ -45,7 +45,11 @@ void CorpusOutput::commit() {
     summed.write(root_motion_table(totals_));
     StagedFile summary(folder_ / SUMMARY_PDF);
     summary.write(render_summary_pdf(totals_));
-    for (StagedFile* file : {&pieces_, &events_, &root_motion_, &errors_, &summed, &summary}) {
+    const auto files = {&pieces_, &events_, &root_motion_, &errors_, &summed, &summary};
+    for (StagedFile* file : files) {
+        file->close();
+    }
+    for (StagedFile* file : files) {
         file->commit();
     }
 }

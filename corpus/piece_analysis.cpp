@@ -129,9 +129,6 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
         settings.rule_params);
     piece.events.reserve(events.size());
     for (const auto& [key, record] : events) {
-        if (record.chords.empty() && !settings.options.include_non_drive_events) {
-            continue;
-        }
         EventFacts event;
         event.key = key;
         if (const auto it = onsets.find(key); it != onsets.end()) {

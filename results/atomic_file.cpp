@@ -60,6 +60,8 @@ StagedFile::StagedFile(fs::path target) : target_(std::move(target)) {
 StagedFile::~StagedFile() {
     if (fd_ >= 0) {
         ::close(fd_);
+    }
+    if (fd_ >= 0 || closed_) {
         ::unlink(temporary_.c_str());
     }
 }
@@ -102,7 +104,7 @@ void StagedFile::write(std::string_view content) {
     write_all(content);
 }
 
-void StagedFile::commit() {
+void StagedFile::close() {
     if (fd_ < 0) {
         throw Error("cannot write " + target_.string() + ": already closed");
     }
@@ -122,6 +124,14 @@ void StagedFile::commit() {
         ::unlink(temporary_.c_str());
         throw Error("cannot write " + target_.string() + ": " + reason(error_number));
     }
+    closed_ = true;
+}
+
+void StagedFile::commit() {
+    if (!closed_) {
+        close();
+    }
+    closed_ = false;
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         int error_number = errno;
         ::unlink(temporary_.c_str());

@@ -7,10 +7,12 @@
 namespace tonvale {
 
 // A file written piece by piece into a temporary file in the target's folder, which
-// commit() flushes and renames over the target. Until then the target is untouched, and
-// a file destroyed uncommitted (an error, an interrupted run) removes its temporary file.
-// Throws tonvale::Error with the reason when the temporary file cannot be made, written
-// or renamed.
+// close() writes out completely and commit() then renames over the target. Until then
+// the target is untouched, and a file destroyed uncommitted (an error, an interrupted run)
+// removes its temporary file. Closing several files before committing any keeps a group of
+// files from being half replaced when one of them cannot be written. Throws
+// tonvale::Error with the reason when the temporary file cannot be made, written or
+// renamed.
 class StagedFile {
 public:
     explicit StagedFile(std::filesystem::path target);
@@ -19,6 +21,8 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     void write(std::string_view content);
+    void close();
+    // Closes the file first if need be.
     void commit();
 
     const std::filesystem::path& target() const { return target_; }
@@ -30,6 +34,7 @@ private:
     std::filesystem::path target_;
     std::string temporary_;
     int fd_ = -1;
+    bool closed_ = false;
     std::string buffer_;
 };
 

@@ -2,6 +2,7 @@
 // status 1 with one line on standard error that names the problem, nothing on standard
 // output and no output file, within bounded processor time, wall time and memory.
 #include "test_support.hpp"
+#include "zip_archives.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,12 @@ namespace tonvale {
 namespace {
 
 using testing::CommandResult;
+using testing::deflated;
+using testing::mxl;
+using testing::stored;
 using testing::TempDir;
 using testing::write_file;
+using testing::ZipMember;
 namespace fs = std::filesystem;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -74,76 +79,6 @@ const std::string TRIAD =
     note("C", "4", "4") + note("E", "4", "4", true) + note("G", "4", "4", true);
 
 const std::string GOOD_SCORE = score(ONE_DIVISION + TRIAD);
-
-// Zip archives, written here byte by byte so that every header field can be set, true or not.
-
-std::string little_endian(std::uint64_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-    return out;
-}
-
-std::uint32_t crc32(std::string_view data) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-    }
-    return ~crc;
-}
-
-struct ZipMember {
-    std::string name;
-    std::string data;          // as stored in the archive
-    std::uint16_t method = 0;  // 0 stored, 8 deflated
-    std::uint32_t stated_size; // the uncompressed size the headers give
-    std::uint32_t stated_crc;
-};
-
-ZipMember stored(const std::string& name, const std::string& data) {
-    return {name, data, 0, static_cast<std::uint32_t>(data.size()), crc32(data)};
-}
-
-// Deflated without compression (one stored block of at most 65535 bytes): the archive
-// then cannot tell the stated size from the size of the data it holds.
-ZipMember deflated(const std::string& name, const std::string& data) {
-    const std::string stream =
-        "\x01" + little_endian(data.size(), 2) + little_endian(~data.size() & 0xFFFF, 2) + data;
-    return {name, stream, 8, static_cast<std::uint32_t>(data.size()), crc32(data)};
-}
-
-std::string zip_archive(const std::vector<ZipMember>& members) {
-    std::string local;
-    std::string central;
-    for (const ZipMember& member : members) {
-        const std::string fields =
-            little_endian(20, 2) + little_endian(0, 2) + little_endian(member.method, 2) +
-            little_endian(0, 4) + little_endian(member.stated_crc, 4) +
-            little_endian(member.data.size(), 4) + little_endian(member.stated_size, 4) +
-            little_endian(member.name.size(), 2) + little_endian(0, 2);
-        // After the fields shared with the local header: comment length, disk number,
-        // internal and external attributes, all zero; then where the local header is.
-        central += "PK\x01\x02" + little_endian(20, 2) + fields + std::string(10, '\0') +
-                   little_endian(local.size(), 4) + member.name;
-        local += "PK\x03\x04" + fields + member.name + member.data;
-    }
-    return local + central + "PK\x05\x06" + little_endian(0, 4) + little_endian(members.size(), 2) +
-           little_endian(members.size(), 2) + little_endian(central.size(), 4) +
-           little_endian(local.size(), 4) + little_endian(0, 2);
-}
-
-std::string container(const std::string& root_path) {
-    return "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"" + root_path +
-           "\"/></rootfiles></container>";
-}
-
-std::string mxl(const std::string& root_path, const ZipMember& score_member) {
-    return zip_archive({stored("META-INF/container.xml", container(root_path)), score_member});
-}
 
 // A raw deflate stream of `count` zero bytes: one block with the fixed codes, a literal
 // zero, then copies of 258 bytes from one byte back (13 bits each, about 160 to 1).

@@ -1,0 +1,106 @@
+// tonvale-cli corpus and corpus-merge as a script sees them: exit status, what goes to
+// standard error, and what an interrupted run leaves behind.
+#include "corpus/corpus_scores.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace tonvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CommandResult;
+using testing::TempDir;
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+CommandResult cli(const std::string& arguments) {
+    return testing::run_command(quoted(testing::cli_path()) + " " + arguments);
+}
+
+TEST(CorpusCli, ExitStatusSaysWhetherEveryScoreWasAnalysed) {
+    TempDir input;
+    testing::write_file(input / "good.xml", testing::cadence_score());
+    TempDir out;
+    CommandResult all = cli("corpus " + quoted(input.path()) + " --out " + quoted(out.path()));
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.err.find("1 / 1 scores"), std::string::npos) << all.err;
+    EXPECT_NE(all.err.find("1 scores analysed, 0 could not be"), std::string::npos) << all.err;
+    EXPECT_TRUE(all.out.empty());
+
+    testing::write_file(input / "bad.xml", "<score-partwise>");
+    CommandResult some =
+        cli("corpus " + quoted(input.path()) + " --out " + quoted(out.path()) + " --quiet");
+    EXPECT_EQ(some.status, 2) << some.err;
+    EXPECT_TRUE(some.err.empty()) << some.err;
+    EXPECT_NE(testing::read_file(out / "errors.csv").find("bad.xml,"), std::string::npos);
+}
+
+TEST(CorpusCli, BadArgumentsAreOneLineAndStatusOne) {
+    TempDir out;
+    const std::string to = " --out " + quoted(out.path());
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"corpus" + to, "no PATH given"},
+        {"corpus .", "no --out DIR given"},
+        {"corpus . --jobs 0" + to, "invalid value for --jobs"},
+        {"corpus . --shard 4/3" + to, "invalid value for --shard"},
+        {"corpus . --shard 1" + to, "invalid value for --shard"},
+        {"corpus . --mode fast" + to, "invalid value for --mode"},
+        {"corpus . --listing x" + to, "unknown option --listing"},
+        {"corpus /no/such/folder" + to, "/no/such/folder: no such file or folder"},
+        {"corpus-merge" + to, "no DIR to merge given"},
+        {"corpus-merge " + quoted(out.path() / "missing") + to, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos)
+            << c.arguments << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+    EXPECT_EQ(cli("corpus --help").status, 0);
+    EXPECT_EQ(cli("corpus-merge --help").status, 0);
+}
+
+TEST(CorpusCli, InterruptedRunSaysSoAndLeavesTheFolderAsItWas) {
+    // Many copies of a long score keep one worker busy for far longer than the test waits.
+    TempDir input;
+    std::vector<std::vector<int>> bars;
+    for (int bar = 0; bar < 400; ++bar) {
+        bars.push_back(bar % 2 == 0 ? std::vector<int>{48, 60, 64, 67}
+                                    : std::vector<int>{43, 59, 62, 65});
+    }
+    testing::write_file(input / "long.xml", testing::chord_score(bars));
+    for (int i = 0; i < 3000; ++i) {
+        fs::create_symlink(input / "long.xml", input / ("copy" + std::to_string(i) + ".xml"));
+    }
+    TempDir out;
+    testing::write_file(out / "pieces.csv", "earlier\n");
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        const auto started = std::chrono::steady_clock::now();
+        const CommandResult result = testing::run_command(
+            "(" + quoted(testing::cli_path()) + " corpus " + quoted(input.path()) + " --out " +
+            quoted(out.path()) + " --jobs 1 & sleep 0.5; kill -" + std::to_string(signal_number) +
+            " $!; wait $!)");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_EQ(result.status, 128 + signal_number) << result.err;
+        EXPECT_NE(result.err.find("interrupted; no tables were written"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(testing::read_file(out / "pieces.csv"), "earlier\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+    }
+}
+
+} // namespace
+} // namespace tonvale

@@ -1,0 +1,186 @@
+#include "corpus/corpus_job.hpp"
+#include "corpus_folders.hpp"
+#include "engine/error.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tonvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::folder_files;
+using testing::table;
+using testing::TempDir;
+
+std::vector<std::string> first_column(const fs::path& file) {
+    std::vector<std::string> names;
+    for (const auto& record : table(file)) {
+        names.push_back(record.front());
+    }
+    names.erase(names.begin()); // the header
+    return names;
+}
+
+CorpusRequest request_for(const std::vector<fs::path>& roots, const fs::path& out,
+                          unsigned jobs = 2) {
+    CorpusRequest request;
+    request.roots = roots;
+    request.output_folder = out;
+    request.jobs = jobs;
+    return request;
+}
+
+bool has_temporary_files(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(CorpusJob, EveryGoodScoreIsAnalysedAndEveryBadOneIsOneErrorRow) {
+    TempDir input;
+    TempDir out;
+    const testing::MixedFolder mixed = testing::make_mixed_folder(input.path());
+    std::vector<CorpusProgress> reports;
+    const CorpusOutcome outcome =
+        run_corpus_job(request_for({input.path()}, out.path()),
+                       [&](const CorpusProgress& progress) { reports.push_back(progress); });
+
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.analysed, mixed.good.size());
+    EXPECT_EQ(outcome.failed, mixed.bad.size());
+    EXPECT_EQ(first_column(out / "pieces.csv"), mixed.good);
+    EXPECT_EQ(first_column(out / "errors.csv"), mixed.bad);
+    for (const auto& record : table(out / "errors.csv")) {
+        ASSERT_EQ(record.size(), 2u);
+        EXPECT_FALSE(record[1].empty()) << record[0];
+        EXPECT_EQ(record[1].find(input.path().string()), std::string::npos) << record[1];
+    }
+    const auto events = table(out / "events.csv");
+    ASSERT_GT(events.size(), 1u);
+    for (const auto& record : events) {
+        EXPECT_EQ(record.size(), 12u);
+        EXPECT_TRUE(std::binary_search(mixed.good.begin(), mixed.good.end(), record[0]) ||
+                    record[0] == "piece")
+            << record[0];
+    }
+    EXPECT_FALSE(has_temporary_files(out.path()));
+    EXPECT_TRUE(fs::exists(out / "root_motion.csv"));
+    EXPECT_TRUE(fs::exists(out / "summary.pdf"));
+
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().done, mixed.good.size() + mixed.bad.size());
+    EXPECT_EQ(reports.back().total, reports.back().done);
+    EXPECT_EQ(reports.back().failed, mixed.bad.size());
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end(),
+                               [](const auto& a, const auto& b) { return a.done < b.done; }));
+}
+
+TEST(CorpusJob, TablesAreTheSameWhateverTheNumberOfWorkers) {
+    TempDir input;
+    testing::make_mixed_folder(input.path());
+    std::vector<fs::path> roots = {input.path()};
+    if (!testing::corpus_dir().empty()) {
+        roots.push_back(testing::corpus_dir() / "bach-chorales");
+    }
+    TempDir one;
+    TempDir three;
+    run_corpus_job(request_for(roots, one.path(), 1));
+    run_corpus_job(request_for(roots, three.path(), 3));
+    const auto files = folder_files(one.path());
+    EXPECT_EQ(files.size(), 6u);
+    EXPECT_EQ(files, folder_files(three.path()));
+}
+
+TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrives) {
+    TempDir input;
+    TempDir out;
+    testing::write_file(input / "a.xml", testing::cadence_score());
+    testing::write_file(input / "b.xml", testing::cadence_score());
+    run_corpus_job(request_for({input.path()}, out.path()));
+    const auto summed = table(out / "root_motion.csv");
+    ASSERT_EQ(summed.size(), 13u);
+    const std::size_t g = 6, c = 7; // columns of G and C after "from"
+    for (std::size_t row = 1; row <= 12; ++row) {
+        for (std::size_t column = 1; column <= 12; ++column) {
+            const bool motion =
+                (summed[row][0] == "C" && column == g) || (summed[row][0] == "G" && column == c);
+            EXPECT_EQ(summed[row][column], motion ? "2" : "0") << summed[row][0] << column;
+        }
+    }
+    EXPECT_EQ(table(out / "root_motion_pieces.csv"),
+              (std::vector<std::vector<std::string>>{{"piece", "from", "to", "count"},
+                                                     {"a.xml", "G", "C", "1"},
+                                                     {"a.xml", "C", "G", "1"},
+                                                     {"b.xml", "G", "C", "1"},
+                                                     {"b.xml", "C", "G", "1"}}));
+}
+
+TEST(CorpusJob, ShardsShareOutEveryScoreOnce) {
+    TempDir input;
+    for (int i = 0; i < 40; ++i) {
+        testing::write_file(input / ("score" + std::to_string(i) + ".xml"), "");
+    }
+    std::vector<std::string> seen;
+    for (int k = 1; k <= 3; ++k) {
+        TempDir out;
+        CorpusRequest request = request_for({input.path()}, out.path());
+        request.shard = {k, 3};
+        const CorpusOutcome outcome = run_corpus_job(request);
+        const auto names = first_column(out / "errors.csv");
+        EXPECT_EQ(outcome.failed, names.size());
+        EXPECT_GT(names.size(), 5u) << "shard " << k;
+        seen.insert(seen.end(), names.begin(), names.end());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen.size(), 40u);
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+}
+
+TEST(CorpusJob, CancelledRunWritesNothingAndKeepsEarlierTables) {
+    TempDir input;
+    TempDir out;
+    for (int i = 0; i < 50; ++i) {
+        testing::write_file(input / ("s" + std::to_string(i) + ".xml"), testing::cadence_score());
+    }
+    testing::write_file(out / "pieces.csv", "earlier\n");
+    std::atomic<bool> cancel{false};
+    const CorpusOutcome outcome = run_corpus_job(
+        request_for({input.path()}, out.path()), [&](const CorpusProgress&) { cancel = true; },
+        &cancel);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(testing::read_file(out / "pieces.csv"), "earlier\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+}
+
+TEST(CorpusJob, EmptyCorpusGivesHeadersAndMissingRootIsAnError) {
+    TempDir input;
+    TempDir out;
+    const CorpusOutcome outcome = run_corpus_job(request_for({input.path()}, out.path()));
+    EXPECT_EQ(outcome.analysed + outcome.failed, 0u);
+    EXPECT_EQ(testing::read_file(out / "pieces.csv"), PIECES_HEADER);
+    EXPECT_EQ(testing::read_file(out / "errors.csv"), ERRORS_HEADER);
+
+    TempDir untouched;
+    EXPECT_THROW(run_corpus_job(request_for({input / "missing"}, untouched.path())), Error);
+    EXPECT_TRUE(fs::is_empty(untouched.path()));
+}
+
+TEST(CorpusJob, UnwritableFolderIsAnErrorAndLeavesNoFiles) {
+    TempDir input;
+    testing::write_file(input / "a.xml", testing::cadence_score());
+    for (const auto& failure : testing::write_failures()) {
+        TempDir out;
+        const auto outcome = failure.run(
+            [&] { run_corpus_job(request_for({input.path()}, out.path())); }, out.path());
+        EXPECT_EQ(outcome, testing::WriteOutcome::ReportedError) << failure.what;
+        EXPECT_TRUE(fs::is_empty(out.path())) << failure.what;
+    }
+}
+
+} // namespace
+} // namespace tonvale

@@ -1,0 +1,111 @@
+#include "corpus/piece_analysis.hpp"
+#include "corpus_scores.hpp"
+#include "engine/error.hpp"
+#include "grid/chord_categories.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tonvale {
+namespace {
+
+using testing::TempDir;
+
+PieceFacts facts_of(const std::string& xml, const CorpusAnalysisSettings& settings = {}) {
+    TempDir folder;
+    testing::write_file(folder / "score.xml", xml);
+    return analyze_piece(folder / "score.xml", settings);
+}
+
+TEST(PieceAnalysis, CadenceGivesOneRowPerEventWithOnsetsPitchClassesAndStrongestDrive) {
+    const PieceFacts piece = facts_of(testing::cadence_score());
+    EXPECT_EQ(piece.titles.work_title, "Little Cadence");
+    EXPECT_EQ(piece.titles.movement_title, "I");
+    EXPECT_EQ(piece.titles.composer, "Anon Ymous");
+    EXPECT_EQ(piece.parts, 1u);
+    EXPECT_EQ(piece.measures, 3);
+    EXPECT_EQ(piece.notes, 12u);
+    EXPECT_EQ(piece.drives_by_family[MAJOR_TRIAD], 2u);
+    EXPECT_EQ(piece.drives_by_family[OTHER_DRIVE], 1u);
+    ASSERT_EQ(piece.events.size(), 3u);
+    const std::vector<std::string> strongest = {"C", "G7", "C"};
+    const std::vector<std::uint16_t> classes = {0x091, 0x8A4, 0x091}; // C E G; G B D F
+    for (std::size_t i = 0; i < 3; ++i) {
+        const EventFacts& event = piece.events[i];
+        EXPECT_EQ(event.key.bar, static_cast<int>(i + 1));
+        ASSERT_TRUE(event.onset.has_value());
+        EXPECT_EQ(*event.onset, Rational(4 * static_cast<std::int64_t>(i)));
+        EXPECT_EQ(event.pitch_classes, classes[i]) << i;
+        EXPECT_EQ(event.strongest_drive, strongest[i]);
+        EXPECT_EQ(event.strongest_root_row, grid_row_of_root(strongest[i] == "C" ? "C" : "G"));
+        EXPECT_EQ(event.entropy, 0.0);
+    }
+}
+
+TEST(PieceAnalysis, StrongestDriveAndEntropyFollowTheReviewScores) {
+    // A C E G: Am7 (70, bass A, clean) outscores C (42, clean): 140 against 92, 1 bit.
+    // G# B D F: four rootless drives of equal score, the first name in order wins, 0 bits.
+    const PieceFacts piece = facts_of(testing::chord_score({{45, 60, 64, 67}, {44, 59, 62, 65}}));
+    ASSERT_EQ(piece.events.size(), 2u);
+    EXPECT_EQ(piece.events[0].drives, (std::vector<std::string>{"Am7", "C"}));
+    EXPECT_EQ(piece.events[0].strongest_drive, "Am7");
+    EXPECT_EQ(piece.events[0].strength, 140);
+    EXPECT_DOUBLE_EQ(piece.events[0].entropy, 1.0);
+    EXPECT_EQ(piece.events[1].drives.size(), 4u);
+    EXPECT_EQ(piece.events[1].strongest_drive, piece.events[1].drives.front());
+    EXPECT_EQ(piece.events[1].entropy, 0.0);
+}
+
+std::string one_measure(const std::string& notes) {
+    return "<score-partwise><part-list><score-part id=\"P\"/></part-list><part id=\"P\">"
+           "<measure><attributes><divisions>2</divisions></attributes>" +
+           notes + "</measure></part></score-partwise>";
+}
+
+std::string pitch(const std::string& step, int octave, int duration, bool chord = false,
+                  int alter = 0) {
+    return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step>" +
+           (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : "") + "<octave>" +
+           std::to_string(octave) + "</octave></pitch><duration>" + std::to_string(duration) +
+           "</duration></note>";
+}
+
+TEST(PieceAnalysis, EventsStartAtTheirFirstTimePointWithTheNotesSoundingThere) {
+    // A held C E under G for a beat and a half, then B flat.
+    const std::string held = one_measure(pitch("C", 3, 8) + pitch("E", 3, 8, true) +
+                                         "<backup><duration>8</duration></backup>" +
+                                         pitch("G", 4, 3) + pitch("B", 4, 5, false, -1));
+    CorpusAnalysisSettings segments;
+    segments.options.analysis_mode = "time_segment";
+    const PieceFacts beats = facts_of(held, segments);
+    ASSERT_EQ(beats.events.size(), 4u);
+    const std::vector<std::uint16_t> classes = {0x091, 0x091, 0x411, 0x411}; // C E G; C E Bb
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(beats.events[i].onset.has_value());
+        EXPECT_EQ(*beats.events[i].onset, Rational(static_cast<std::int64_t>(i)));
+        EXPECT_EQ(beats.events[i].pitch_classes, classes[i]) << i;
+    }
+
+    // In event mode the first note of the beat, after an eighth rest, starts the event.
+    const PieceFacts late =
+        facts_of(one_measure("<note><rest/><duration>1</duration></note>" + pitch("C", 4, 7) +
+                             pitch("E", 4, 7, true) + pitch("G", 4, 7, true)));
+    ASSERT_EQ(late.events.size(), 1u);
+    EXPECT_EQ(late.events[0].onset, Rational(1, 2));
+    EXPECT_EQ(late.events[0].pitch_classes, 0x091);
+}
+
+TEST(PieceAnalysis, UnreadableScoresThrowWithoutNamingTheFile) {
+    TempDir folder;
+    testing::write_file(folder / "broken.xml", "<score-partwise><part");
+    try {
+        analyze_piece(folder / "broken.xml", {});
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()).find(folder.path().string()), std::string::npos)
+            << error.what();
+    }
+}
+
+} // namespace
+} // namespace tonvale
