@@ -2,11 +2,13 @@
 
 #include "engine/error.hpp"
 
+#include <libdeflate.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace tonvale {
 namespace {
@@ -49,7 +51,70 @@ ArchivePtr open_archive(std::string_view bytes) {
     return ArchivePtr(archive);
 }
 
-std::string read_member(zip_t* archive, const std::string& name, std::size_t max_bytes) {
+// The size a member can inflate to by its header, never more than deflate can reach from
+// its compressed size nor more than `max_bytes`.
+std::size_t plausible_size(const zip_stat_t& stat, std::size_t max_bytes) {
+    std::uint64_t plausible =
+        std::min<std::uint64_t>(stat.size, stat.comp_size * MAX_DEFLATE_RATIO + READ_CHUNK);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(plausible, max_bytes));
+}
+
+struct DecompressorFreer {
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+// A deflated member inflated in one call by libdeflate, over twice as fast as zlib behind
+// libzip's reads (bench/mxl_inflate): its raw stream is read whole (it lies within the
+// archive), inflated into room for the size its header states (within the same bounds as
+// a chunked read) and one byte more, and checked against the stated size and checksum.
+std::string inflate_member(zip_t* archive, zip_uint64_t index, const std::string& name,
+                           const zip_stat_t& stat, std::size_t archive_bytes,
+                           std::size_t max_bytes) {
+    if (stat.comp_size > archive_bytes) {
+        broken("\"" + name + "\" states more compressed bytes than the archive holds");
+    }
+    std::string compressed(static_cast<std::size_t>(stat.comp_size), '\0');
+    MemberPtr raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
+    if (!raw || zip_fread(raw.get(), compressed.data(), compressed.size()) !=
+                    static_cast<zip_int64_t>(compressed.size())) {
+        broken("cannot read \"" + name + "\": " + zip_strerror(archive));
+    }
+    const std::size_t room = plausible_size(stat, max_bytes) + 1;
+    std::string text(room, '\0');
+    std::unique_ptr<libdeflate_decompressor, DecompressorFreer> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        throw std::bad_alloc();
+    }
+    std::size_t inflated = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        decompressor.get(), compressed.data(), compressed.size(), text.data(), room, &inflated);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+        if (room > max_bytes) {
+            throw Error("\"" + name + "\" in the .mxl archive inflates to more than " +
+                        std::to_string(max_bytes) + " bytes");
+        }
+        broken("\"" + name + "\" inflates to more than the " + std::to_string(stat.size) +
+               " bytes its header states");
+    }
+    if (result != LIBDEFLATE_SUCCESS) {
+        broken("cannot inflate \"" + name + "\": the deflate stream is damaged");
+    }
+    text.resize(inflated);
+    if (text.size() != stat.size) {
+        broken("\"" + name + "\" inflates to " + std::to_string(text.size()) + " bytes, not the " +
+               std::to_string(stat.size) + " its header states");
+    }
+    if (libdeflate_crc32(0, text.data(), text.size()) != stat.crc) {
+        broken("\"" + name + "\" does not match its checksum");
+    }
+    return text;
+}
+
+std::string read_member(zip_t* archive, const std::string& name, std::size_t archive_bytes,
+                        std::size_t max_bytes) {
     zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
     if (index < 0) {
         throw Error("the .mxl archive has no member \"" + name + "\"");
@@ -58,12 +123,14 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t max
     zip_stat_init(&stat);
     const bool sized = zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
                        (stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE);
-    std::size_t expected = 0;
-    if (sized) {
-        std::uint64_t plausible =
-            std::min<std::uint64_t>(stat.size, stat.comp_size * MAX_DEFLATE_RATIO + READ_CHUNK);
-        expected = static_cast<std::size_t>(std::min<std::uint64_t>(plausible, max_bytes));
+    constexpr zip_uint64_t DEFLATE_FACTS = ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if (sized && (stat.valid & DEFLATE_FACTS) == DEFLATE_FACTS &&
+        stat.comp_method == ZIP_CM_DEFLATE) {
+        return inflate_member(archive, static_cast<zip_uint64_t>(index), name, stat, archive_bytes,
+                              max_bytes);
     }
+    // Stored members, and any other method libzip reads, in chunks.
+    const std::size_t expected = sized ? plausible_size(stat, max_bytes) : 0;
     MemberPtr member(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!member) {
         broken("cannot open \"" + name + "\": " + zip_strerror(archive));
@@ -121,9 +188,9 @@ bool is_unsafe_path(std::string_view path) {
     return false;
 }
 
-std::string root_path(zip_t* archive) {
-    std::string container =
-        read_member(archive, "META-INF/container.xml", input_limits::MAX_MXL_CONTAINER_BYTES);
+std::string root_path(zip_t* archive, std::size_t archive_bytes) {
+    std::string container = read_member(archive, "META-INF/container.xml", archive_bytes,
+                                        input_limits::MAX_MXL_CONTAINER_BYTES);
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(container.data(), container.size());
     if (!parsed) {
@@ -158,8 +225,8 @@ MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncom
                     std::to_string(input_limits::MAX_MXL_MEMBERS) + " are read)");
     }
     MxlRootDocument root;
-    root.member = root_path(zip.get());
-    root.text = read_member(zip.get(), root.member, max_uncompressed);
+    root.member = root_path(zip.get(), archive.size());
+    root.text = read_member(zip.get(), root.member, archive.size(), max_uncompressed);
     return root;
 }
 

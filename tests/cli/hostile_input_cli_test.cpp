@@ -160,6 +160,11 @@ TEST(HostileInput, IsRefusedWithOneLineAndNoOutput) {
     overstated.stated_size = 0xFFFFFFF0;
     ZipMember understated = deflated("score.xml", GOOD_SCORE);
     understated.stated_size = 100;
+    ZipMember miscounted = deflated("score.xml", GOOD_SCORE);
+    miscounted.stated_crc ^= 1;
+    // A block of the reserved type 3.
+    const ZipMember damaged{"score.xml", "\x07\x00\x00\x00", 8,
+                            static_cast<std::uint32_t>(GOOD_SCORE.size()), 0};
     const std::uint64_t bomb_size = (513ull << 20);
     // The checksum is never reached: reading stops at the cap, long before the end.
     const ZipMember bomb{"score.xml", deflated_zeros(bomb_size), 8,
@@ -186,6 +191,10 @@ TEST(HostileInput, IsRefusedWithOneLineAndNoOutput) {
          mxl("score.xml", overstated), "header"},
         {"a zip that states a smaller size than its member has", "score.mxl",
          mxl("score.xml", understated), "header"},
+        {"a zip member that does not match its checksum", "score.mxl", mxl("score.xml", miscounted),
+         "checksum"},
+        {"a zip member whose deflate stream is damaged", "score.mxl", mxl("score.xml", damaged),
+         "damaged"},
         {"a truncated zip", "score.mxl", good_mxl.substr(0, good_mxl.size() - 30),
          "not a readable .mxl archive"},
         {"a container naming a missing member", "score.mxl",
