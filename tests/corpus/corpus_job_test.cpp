@@ -96,7 +96,7 @@ TEST(CorpusJob, TablesAreTheSameWhateverTheNumberOfWorkers) {
     EXPECT_EQ(files, folder_files(three.path()));
 }
 
-TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrives) {
+TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrivesAndTheSummaryShowsTheTotals) {
     TempDir input;
     TempDir out;
     testing::write_file(input / "a.xml", testing::cadence_score());
@@ -118,6 +118,16 @@ TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrives) {
                                                      {"a.xml", "C", "G", "1"},
                                                      {"b.xml", "G", "C", "1"},
                                                      {"b.xml", "C", "G", "1"}}));
+
+    const testing::CommandResult text =
+        testing::run_command("pdftotext -layout '" + (out / "summary.pdf").string() + "' -");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("2 scores analysed, 0 could not be read or analysed; 6 events, 6 with "
+                            "drives, 6 drives."),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Major triads"), std::string::npos);
+    EXPECT_NE(text.out.find("4 (66.7%)"), std::string::npos) << text.out;
 }
 
 TEST(CorpusJob, ShardsShareOutEveryScoreOnce) {
