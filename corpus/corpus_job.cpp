@@ -45,18 +45,24 @@ PieceOutput analyse(const ScoreFile& file, const CorpusAnalysisSettings& setting
     return output;
 }
 
-// The scores in hand between the workers and the writer. Workers may run ahead of the
-// writer by at most WINDOW scores, so finished scores waiting for an earlier, slower one
-// stay few and memory stays bounded by the pieces being analysed.
+// The scores in hand between the workers and the writer. The writer takes them in order,
+// so a slow score holds back the finished ones after it; workers go on past it (the
+// largest scores take hundreds of times longer than most) until MAX_AHEAD scores or
+// MAX_WAITING_BYTES of finished records wait, which bounds the memory they hold.
 class PieceQueue {
 public:
-    PieceQueue(std::size_t total, std::size_t window) : total_(total), window_(window) {}
+    static constexpr std::size_t MAX_AHEAD = 256;
+    static constexpr std::size_t MAX_WAITING_BYTES = 8u << 20;
+
+    explicit PieceQueue(std::size_t total) : total_(total) {}
 
     // The next score for a worker, or nothing once the run stops or every score is taken.
     std::optional<std::size_t> take(const std::atomic<bool>* cancel) {
         std::unique_lock lock(mutex_);
-        room_.wait(lock,
-                   [&] { return stopping_ || next_ >= total_ || next_ < written_ + window_; });
+        room_.wait(lock, [&] {
+            return stopping_ || next_ >= total_ ||
+                   (next_ < written_ + MAX_AHEAD && waiting_bytes_ <= MAX_WAITING_BYTES);
+        });
         if (stopping_ || next_ >= total_ || (cancel != nullptr && cancel->load())) {
             return std::nullopt;
         }
@@ -67,6 +73,7 @@ public:
         std::lock_guard lock(mutex_);
         ++done_;
         failed_ += output.failed ? 1 : 0;
+        waiting_bytes_ += size_of(output);
         finished_.emplace(index, std::move(output));
         ready_.notify_one();
     }
@@ -78,6 +85,7 @@ public:
         std::vector<PieceOutput> outputs;
         for (auto it = finished_.find(written_); it != finished_.end() && it->first == written_;
              it = finished_.erase(it), ++written_) {
+            waiting_bytes_ -= size_of(it->second);
             outputs.push_back(std::move(it->second));
         }
         if (!outputs.empty()) {
@@ -98,8 +106,12 @@ public:
     }
 
 private:
+    static std::size_t size_of(const PieceOutput& output) {
+        return output.records.piece.size() + output.records.events.size() +
+               output.records.root_motion.size();
+    }
+
     const std::size_t total_;
-    const std::size_t window_;
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::condition_variable ready_;
@@ -107,6 +119,7 @@ private:
     std::size_t written_ = 0;
     std::size_t done_ = 0;
     std::size_t failed_ = 0;
+    std::size_t waiting_bytes_ = 0;
     bool stopping_ = false;
     std::map<std::size_t, PieceOutput> finished_;
 };
@@ -133,7 +146,7 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
     CorpusOutput output(request.output_folder);
 
     const unsigned jobs = worker_count(request.jobs, files.size());
-    PieceQueue queue(files.size(), 4 * static_cast<std::size_t>(jobs));
+    PieceQueue queue(files.size());
     std::vector<std::jthread> workers;
     StopOnExit stop_on_exit{queue};
     for (unsigned i = 0; i < jobs; ++i) {
