@@ -88,12 +88,14 @@ TEST(CorpusJob, TablesAreTheSameWhateverTheNumberOfWorkers) {
         roots.push_back(testing::corpus_dir() / "bach-chorales");
     }
     TempDir one;
-    TempDir three;
     run_corpus_job(request_for(roots, one.path(), 1));
-    run_corpus_job(request_for(roots, three.path(), 3));
     const auto files = folder_files(one.path());
     EXPECT_EQ(files.size(), 6u);
-    EXPECT_EQ(files, folder_files(three.path()));
+    for (unsigned jobs : {2u, 3u}) {
+        TempDir more;
+        run_corpus_job(request_for(roots, more.path(), jobs));
+        EXPECT_EQ(files, folder_files(more.path())) << jobs << " workers";
+    }
 }
 
 TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrivesAndTheSummaryShowsTheTotals) {
