@@ -1,7 +1,7 @@
-#include "app/debug_log.hpp"
 #include "app/main_window.hpp"
-#include "app/midi_probe.hpp"
-#include "app/qt_dialogs.hpp"
+#include "keyboard/debug_log.hpp"
+#include "keyboard/midi_probe.hpp"
+#include "ui/qt_dialogs.hpp"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,14 +1,11 @@
 #include "app/main_window.hpp"
 
-#include "app/look.hpp"
-#include "app/resource_path.hpp"
-#include "engine/analysis.hpp"
-#include "engine/error.hpp"
-#include "engine/musicxml_reader.hpp"
 #include "grid/grid_window.hpp"
 #include "keyboard/keyboard_window.hpp"
-#include "scoring/review_text.hpp"
+#include "session/input_kind.hpp"
+#include "session/resource_path.hpp"
 #include "settings/settings_window.hpp"
+#include "ui/look.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,11 +38,6 @@ int floor_div(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-bool is_score_file(const QString& path) {
-    QString lower = path.toLower();
-    return lower.endsWith(".xml") || lower.endsWith(".musicxml") || lower.endsWith(".mxl");
-}
-
 std::filesystem::path to_path(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
 }
@@ -76,9 +68,20 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
     setAcceptDrops(true);
     build_ui();
     show_splash();
+    connect(&notifier_, &SessionNotifier::options_changed, this,
+            &MidiChordAnalyzer::apply_changed_options);
+    connect(&notifier_, &SessionNotifier::strengths_changed, this,
+            &MidiChordAnalyzer::apply_changed_strengths);
 }
 
-MidiChordAnalyzer::~MidiChordAnalyzer() = default;
+MidiChordAnalyzer::~MidiChordAnalyzer() {
+    // The secondary windows refer to the session and the notifier: they go first.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
+            delete child;
+        }
+    }
+}
 
 void MidiChordAnalyzer::build_ui() {
     bool macos = running_on_macos();
@@ -187,18 +190,15 @@ void MidiChordAnalyzer::load_music_file() {
 void MidiChordAnalyzer::open_score(const std::filesystem::path& path) {
     // The score is read before anything is replaced: a file that cannot be read leaves
     // the previous score, path and results in place.
-    Score parsed;
     try {
-        parsed = read_score(path);
+        session_.load_score(path);
     } catch (const std::exception& error) {
         dialogs_.show_message(
             this, MessageKind::Error, QStringLiteral("Error"),
             QStringLiteral("Failed to load score:\n%1").arg(QString::fromStdString(error.what())));
         return;
     }
-    loaded_file_path = path;
-    score = std::move(parsed);
-    if (score->empty()) {
+    if (!session_.has_score()) {
         std::cout << "No score loaded." << std::endl;
     }
     run_analysis();
@@ -211,64 +211,83 @@ void MidiChordAnalyzer::set_result_text(const QString& text) {
     result_text->setReadOnly(true);
 }
 
-void MidiChordAnalyzer::set_results_available(bool available) {
+void MidiChordAnalyzer::show_listing() {
+    const bool available = session_.analyzed_events().has_value();
+    if (!available && session_.analysis_failure()) {
+        set_result_text(QStringLiteral("Error loading file:\n%1")
+                            .arg(QString::fromStdString(*session_.analysis_failure())));
+    } else {
+        set_result_text(QString::fromStdString(session_.listing_text()));
+    }
     show_grid_btn->setEnabled(available);
     save_analysis_btn->setEnabled(available);
 }
 
-void MidiChordAnalyzer::write_stage1_review() {
-    entropy_review_text =
-        stage1_review_text(*analyzed_events, options.custom_strength_map, custom_rule_params);
-}
-
 void MidiChordAnalyzer::run_analysis() {
-    analyzed_events.reset();
-    processed_events.reset();
     try {
-        if (!score) {
-            throw Error("no score is loaded");
-        }
-        analyzed_events = analyze_score(*score, options).events;
-        display_results();
-        write_stage1_review();
-        set_results_available(true);
-    } catch (const std::exception& error) {
-        set_result_text(
-            QStringLiteral("Error loading file:\n%1").arg(QString::fromStdString(error.what())));
-        set_results_available(false);
-        analyzed_events.reset();
-        processed_events.reset();
+        session_.analyze();
+    } catch (const std::exception&) {
+        // The session keeps the message, which the listing area shows.
     }
+    show_listing();
+    emit notifier_.analysis_changed();
 }
 
 void MidiChordAnalyzer::display_results() {
-    if (!analyzed_events || analyzed_events->empty()) {
-        set_result_text(QString());
-        processed_events = ProcessedEvents{};
-        return;
+    session_.relist();
+    show_listing();
+    emit notifier_.analysis_changed();
+}
+
+void MidiChordAnalyzer::apply_changed_options() {
+    if (session_.has_score()) {
+        run_analysis();
+    } else if (session_.analyzed_events()) {
+        try {
+            display_results();
+        } catch (const std::exception&) {
+            // The listing stays as it was; the options are applied all the same.
+        }
     }
-    ResultsListing listing =
-        list_results(*analyzed_events, options.remove_repeats, options.include_non_drive_events);
-    processed_events = std::move(listing.processed_events);
-    set_result_text(QString::fromStdString(listing.text));
+    if (grid_window_) {
+        try {
+            grid_window_->close();
+            grid_window_ = nullptr;
+            if (session_.analyzed_events()) {
+                show_grid_window();
+            }
+        } catch (const std::exception&) {
+            // Reopening the grid is a convenience; a failure leaves it closed.
+        }
+    }
+}
+
+void MidiChordAnalyzer::apply_changed_strengths() {
+    if (session_.has_events()) {
+        try {
+            display_results();
+        } catch (const std::exception&) {
+            // The listing does not depend on the maps; a failed redraw changes nothing.
+        }
+    }
 }
 
 void MidiChordAnalyzer::show_grid_window() {
-    if (!processed_events || processed_events->empty()) {
+    if (!session_.has_listed_events()) {
         return;
     }
-    if (_grid_window) {
-        _grid_window->raise();
-        _grid_window->activateWindow();
+    if (grid_window_) {
+        grid_window_->raise();
+        grid_window_->activateWindow();
         return;
     }
-    auto* grid = new GridWindow(this, to_event_map(*processed_events), this);
+    auto* grid = new GridWindow(session_, dialogs_, this);
     grid->show();
-    _grid_window = grid;
+    grid_window_ = grid;
 }
 
 void MidiChordAnalyzer::open_settings() {
-    auto* settings = new SettingsWindow(*this);
+    auto* settings = new SettingsWindow(session_, dialogs_, notifier_, this);
     settings->show();
 }
 
@@ -277,7 +296,8 @@ void MidiChordAnalyzer::open_keyboard() {
         if (!keyboard_devices_) {
             keyboard_devices_ = make_system_keyboard_devices();
         }
-        auto* keyboard = new EmbeddedMidiKeyboard(this, dialogs_, midi_, *keyboard_devices_, this);
+        auto* keyboard =
+            new EmbeddedMidiKeyboard(&session_, dialogs_, midi_, *keyboard_devices_, this);
         keyboard->show();
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Launch error"),
@@ -289,7 +309,7 @@ void MidiChordAnalyzer::open_keyboard() {
 void MidiChordAnalyzer::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
     if (data->hasUrls() && data->urls().size() == 1 && data->urls().first().isLocalFile() &&
-        is_score_file(data->urls().first().toLocalFile())) {
+        is_score_path(to_path(data->urls().first().toLocalFile()))) {
         event->acceptProposedAction();
     }
 }

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "app/dialogs.hpp"
-#include "app/midi_probe.hpp"
-#include "engine/analysis_options.hpp"
-#include "engine/event_map.hpp"
-#include "engine/score.hpp"
 #include "keyboard/keyboard_devices.hpp"
-#include "results/results_listing.hpp"
-#include "scoring/rule_parameters.hpp"
+#include "keyboard/midi_probe.hpp"
+#include "session/analysis_session.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/session_notifier.hpp"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 class QPushButton;
 class QTextEdit;
@@ -25,24 +21,14 @@ namespace tonvale {
 // together with the 350-pixel settings window that opens to its right.
 QPoint main_window_origin(int screen_width, int screen_height);
 
-// The application's main window: it owns the analysis options, the loaded score, the
-// results of the last analysis and the custom strength and rule maps, and runs the
-// pipeline from a score file to the listing and the entropy review text. Secondary
-// windows read and write these fields directly.
+// The application's main window: it owns the analysis session and drives it (loading
+// scores and analysis files, analysing again when the settings change), shows its
+// listing, and opens the secondary windows on the session.
 class MidiChordAnalyzer : public QWidget {
     Q_OBJECT
 public:
     MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QWidget* parent = nullptr);
     ~MidiChordAnalyzer() override;
-
-    AnalysisOptions options; // custom_strength_map lives in here
-    std::optional<std::filesystem::path> loaded_file_path;
-    std::optional<Score> score;
-    std::optional<EventMap> analyzed_events;
-    std::optional<ProcessedEvents> processed_events;
-    std::optional<RuleParams> custom_rule_params;
-    std::optional<std::string> entropy_review_text;
-    QPointer<QWidget> _grid_window;
 
     QPushButton* load_xml_btn = nullptr;
     QPushButton* settings_btn = nullptr;
@@ -54,16 +40,23 @@ public:
 
     Dialogs& dialogs() const { return dialogs_; }
     const MidiAvailability& midi_availability() const { return midi_; }
+    AnalysisSession& session() { return session_; }
+    const AnalysisSession& session() const { return session_; }
+    SessionNotifier& notifier() { return notifier_; }
+    // The open grid window, or null.
+    QWidget* grid_window() const { return grid_window_; }
 
     // Whether a score with at least one element is loaded.
-    bool has_score() const { return score.has_value() && !score->empty(); }
+    bool has_score() const { return session_.has_score(); }
 
     void show_splash();
     void load_music_file();
     // Reads the score at `path` and analyses it; a score that cannot be read is
     // reported in an "Error" box and changes nothing.
     void open_score(const std::filesystem::path& path);
+    // Analyses the loaded score and shows the listing, or the error in its place.
     void run_analysis();
+    // Lists the session's events again and shows the listing.
     void display_results();
     void show_grid_window();
     void open_settings();
@@ -77,12 +70,16 @@ protected:
 
 private:
     void build_ui();
-    void set_results_available(bool available);
-    void write_stage1_review();
+    void show_listing();
     void set_result_text(const QString& text);
+    void apply_changed_options();
+    void apply_changed_strengths();
 
     Dialogs& dialogs_;
     MidiAvailability midi_;
+    AnalysisSession session_;
+    SessionNotifier notifier_;
+    QPointer<QWidget> grid_window_;
     // Created with the first keyboard window; shared by all of them.
     std::optional<KeyboardDevices> keyboard_devices_;
 };

@@ -1,10 +1,6 @@
 // The main window's analysis file actions: "Save Analysis" and "Load Analysis".
 #include "app/main_window.hpp"
 
-#include "results/analysis_file.hpp"
-#include "results/atomic_file.hpp"
-#include "scoring/review_text.hpp"
-
 #include <exception>
 
 namespace tonvale {
@@ -17,7 +13,7 @@ const QStringList ANALYSIS_FILTERS = {QStringLiteral("Text files (*.txt)"),
 } // namespace
 
 void MidiChordAnalyzer::save_analysis_txt() {
-    if (!analyzed_events || analyzed_events->empty()) {
+    if (!session_.has_events()) {
         dialogs_.show_message(this, MessageKind::Warning, QStringLiteral("No Data"),
                               QStringLiteral("No analysis to save."));
         return;
@@ -28,7 +24,7 @@ void MidiChordAnalyzer::save_analysis_txt() {
         return;
     }
     try {
-        write_analysis_file(std::filesystem::path(path->toStdU16String()), *analyzed_events);
+        session_.save_analysis_file(std::filesystem::path(path->toStdU16String()));
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Error"),
                               QStringLiteral("Failed to save analysis:\n%1").arg(error.what()));
@@ -45,19 +41,14 @@ void MidiChordAnalyzer::load_analysis_txt() {
     }
     try {
         // Read completely first: a file that cannot be read leaves the current analysis.
-        EventSequence loaded = read_analysis_file(std::filesystem::path(path->toStdU16String()));
-        processed_events.reset(); // entries of the map about to be replaced
-        analyzed_events = to_event_map(loaded);
-        display_results();
-        // The review walks the events in the order of the file's lines.
-        entropy_review_text =
-            stage1_review_text(loaded, options.custom_strength_map, custom_rule_params);
-        set_results_available(true);
+        session_.load_analysis_file(std::filesystem::path(path->toStdU16String()));
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Error"),
                               QStringLiteral("Failed to load analysis:\n%1").arg(error.what()));
         return;
     }
+    show_listing();
+    emit notifier_.analysis_changed();
     dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Loaded"),
                           QStringLiteral("Analysis loaded from %1").arg(*path));
 }

@@ -1,22 +1,15 @@
 #include "corpus/score_files.hpp"
 
 #include "engine/error.hpp"
+#include "session/input_kind.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 namespace tonvale {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_score_path(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".xml" || extension == ".musicxml" || extension == ".mxl";
-}
 
 // FNV-1a, 64 bits: fixed by its definition, unlike std::hash.
 std::uint64_t stable_hash(std::string_view text) {

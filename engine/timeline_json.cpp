@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <optional>
 
 namespace tonvale {
 namespace {
@@ -31,18 +32,28 @@ class TimelineSax : public nlohmann::json_sax<nlohmann::json> {
 public:
     Score take() { return std::move(score_); }
 
-    bool null() override { return scalar("null"); }
-    bool boolean(bool) override { return scalar("a boolean"); }
-    bool binary(binary_t&) override { return scalar("binary data"); }
+    bool null() override { return skipping() ? skipped_scalar() : scalar("null"); }
+    bool boolean(bool) override { return skipping() ? skipped_scalar() : scalar("a boolean"); }
+    bool binary(binary_t&) override {
+        return skipping() ? skipped_scalar() : scalar("binary data");
+    }
 
-    bool number_integer(number_integer_t value) override { return integer(value, "a number"); }
+    bool number_integer(number_integer_t value) override {
+        return skipping() ? skipped_scalar() : integer(value, "a number");
+    }
     bool number_unsigned(number_unsigned_t value) override {
+        if (skipping()) {
+            return skipped_scalar();
+        }
         if (value > static_cast<number_unsigned_t>(INT64_MAX)) {
             fail("a number out of range");
         }
         return integer(static_cast<std::int64_t>(value), "a number");
     }
     bool number_float(number_float_t, const string_t& text) override {
+        if (skipping()) {
+            return skipped_scalar();
+        }
         if (place_ == Place::Member && (member_ == Member::Offset || member_ == Member::Duration)) {
             return time(parse_decimal(text));
         }
@@ -50,6 +61,9 @@ public:
     }
 
     bool string(string_t& text) override {
+        if (skipping()) {
+            return skipped_scalar();
+        }
         if (place_ == Place::Member && (member_ == Member::Offset || member_ == Member::Duration)) {
             return time(Rational::parse(text));
         }
@@ -67,6 +81,10 @@ public:
     }
 
     bool start_object(std::size_t) override {
+        if (skipping()) {
+            ++skip_depth_;
+            return true;
+        }
         switch (place_) {
         case Place::Top:
             place_ = Place::Root;
@@ -89,6 +107,9 @@ public:
     }
 
     bool key(string_t& name) override {
+        if (skipping()) {
+            return true;
+        }
         static const std::pair<const char*, Member> ROOT[] = {
             {"time_signatures", Member::TimeSignatures}, {"elements", Member::Elements}};
         static const std::pair<const char*, Member> SIGNATURE[] = {
@@ -99,17 +120,24 @@ public:
                                                                  {"offset", Member::Offset},
                                                                  {"duration", Member::Duration},
                                                                  {"pitches", Member::Pitches}};
-        auto pick = [&](const auto& members) {
+        auto pick = [&](const auto& members) -> std::optional<Member> {
             for (const auto& [text, member] : members) {
                 if (name == text) {
                     return member;
                 }
             }
-            fail("unknown member \"" + name + "\"");
+            return std::nullopt;
         };
-        member_ = place_ == Place::Root            ? pick(ROOT)
-                  : place_ == Place::TimeSignature ? pick(SIGNATURE)
-                                                   : pick(ELEMENT);
+        std::optional<Member> known = place_ == Place::Root            ? pick(ROOT)
+                                      : place_ == Place::TimeSignature ? pick(SIGNATURE)
+                                                                       : pick(ELEMENT);
+        if (!known) {
+            // Members written by other tools or later versions are passed over whole.
+            skip_return_ = place_;
+            place_ = Place::Skip;
+            return true;
+        }
+        member_ = *known;
         unsigned& seen = place_ == Place::Root ? root_seen_ : seen_;
         unsigned bit = 1u << static_cast<unsigned>(member_);
         if (seen & bit) {
@@ -121,6 +149,9 @@ public:
     }
 
     bool end_object() override {
+        if (skipping()) {
+            return skipped_end();
+        }
         switch (place_) {
         case Place::Root:
             require(root_seen_, {Member::TimeSignatures, Member::Elements});
@@ -148,6 +179,10 @@ public:
     }
 
     bool start_array(std::size_t) override {
+        if (skipping()) {
+            ++skip_depth_;
+            return true;
+        }
         if (place_ == Place::Member && member_ == Member::TimeSignatures) {
             place_ = Place::TimeSignatures;
             return true;
@@ -164,6 +199,9 @@ public:
     }
 
     bool end_array() override {
+        if (skipping()) {
+            return skipped_end();
+        }
         if (place_ == Place::Pitches) {
             place_ = Place::Element;
         } else {
@@ -191,6 +229,7 @@ private:
         Element,
         Pitches,
         Member,
+        Skip, // inside the value of an unknown member
         Done
     };
     enum class Record { None, TimeSignature, Element };
@@ -204,6 +243,21 @@ private:
         Duration,
         Pitches
     };
+
+    bool skipping() const { return place_ == Place::Skip; }
+
+    // A scalar or a closing bracket inside an unknown member's value: the value ends
+    // when nothing it opened is still open.
+    bool skipped_scalar() {
+        if (skip_depth_ == 0) {
+            place_ = skip_return_;
+        }
+        return true;
+    }
+    bool skipped_end() {
+        --skip_depth_;
+        return skipped_scalar();
+    }
 
     [[noreturn]] void fail(const std::string& message) const {
         std::string where;
@@ -346,6 +400,8 @@ private:
     unsigned seen_ = 0;            // members of the current record given so far
     TimeSignatureMark signature_;
     TimelineElement element_;
+    Place skip_return_ = Place::Root; // where reading goes on after an unknown member
+    std::size_t skip_depth_ = 0;      // objects and arrays open inside it
 };
 
 } // namespace

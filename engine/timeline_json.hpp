@@ -24,8 +24,9 @@ namespace tonvale {
 std::string write_timeline_json(const Score& score);
 
 // Reads that form back. Times may be such strings or JSON numbers (integers, or decimals
-// taken exactly from their text: 0.5 is 1/2). Every member is checked: unknown or
-// missing members, wrong types, a kind other than "note" (one pitch) or "chord" (one or
+// taken exactly from their text: 0.5 is 1/2). Members it does not know are passed over
+// whatever their value (files of other tools and later versions load); missing or
+// repeated members, wrong types, a kind other than "note" (one pitch) or "chord" (one or
 // more pitches), pitches outside 0 to 127, negative times and values beyond the bounds
 // of input_limits.hpp are errors. Elements may come in any order; they are sorted
 // stably by offset, as a Score requires. Throws Error.

@@ -1,9 +1,9 @@
 #include "grid/entropy_review_window.hpp"
 
-#include "app/dialogs.hpp"
-#include "app/look.hpp"
 #include "grid/grid_screen.hpp"
 #include "results/atomic_file.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/look.hpp"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #include "grid/grid_window.hpp"
 
-#include "app/dialogs.hpp"
-#include "app/look.hpp"
-#include "app/main_window.hpp"
-#include "app/resource_path.hpp"
 #include "engine/error.hpp"
 #include "grid/entropy_review_window.hpp"
 #include "grid/pdf_export.hpp"
 #include "scoring/strength_entropy.hpp"
+#include "session/analysis_session.hpp"
+#include "session/resource_path.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/look.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,9 +59,8 @@ void draw_arrow(QPainter& painter, const LineSegment& line, double width) {
 
 } // namespace
 
-GridWindow::GridWindow(MidiChordAnalyzer* parent, const EventMap& given_events,
-                       MidiChordAnalyzer* main_app_window)
-    : QWidget(parent, Qt::Window), main_app(main_app_window), owner_(parent) {
+GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Chord Grid Visualization"));
     setStyleSheet(QStringLiteral("GridWindow { background: white; }"));
@@ -70,12 +69,10 @@ GridWindow::GridWindow(MidiChordAnalyzer* parent, const EventMap& given_events,
     white_palette.setColor(QPalette::Window, Qt::white);
     setPalette(white_palette);
 
-    if (owner_ != nullptr) {
-        custom_strength_map = owner_->options.custom_strength_map;
-        custom_rule_params = owner_->custom_rule_params;
-    }
-    events = given_events;
-    if (owner_ != nullptr && !owner_->options.include_non_drive_events) {
+    custom_strength_map = session_.options().custom_strength_map;
+    custom_rule_params = session_.rule_params();
+    events = session_.listed_events();
+    if (!session_.options().include_non_drive_events) {
         std::erase_if(events, [](const auto& entry) { return entry.second.chords.empty(); });
     }
     for (const auto& entry : events) {
@@ -349,8 +346,8 @@ void GridWindow::redraw_entropy() {
         return;
     }
     QString text = QStringLiteral("Entropy review information not available.");
-    if (main_app != nullptr && main_app->entropy_review_text) {
-        text = QString::fromStdString(*main_app->entropy_review_text);
+    if (session_.entropy_review_text()) {
+        text = QString::fromStdString(*session_.entropy_review_text());
     }
     show_entropy_info_window(text);
     if (!remembered_geometry_) {
@@ -361,49 +358,42 @@ void GridWindow::redraw_entropy() {
 }
 
 QWidget* GridWindow::show_entropy_info_window(const QString& text) {
-    Dialogs& dialogs = owner_ != nullptr ? owner_->dialogs() : main_app->dialogs();
-    auto* review = new EntropyReviewWindow(text, dialogs, this);
+    auto* review = new EntropyReviewWindow(text, dialogs_, this);
     review->show();
     return review;
 }
 
 void GridWindow::export_pdf() {
-    if (owner_ == nullptr && main_app == nullptr) {
-        return;
-    }
-    Dialogs& dialogs = owner_ != nullptr ? owner_->dialogs() : main_app->dialogs();
     PdfExportRequest request;
     request.color = color_pdf_var->isChecked();
     request.show_resolutions = show_resolutions_var->isChecked();
     request.show_entropy = show_entropy_var->isChecked();
     request.strength_map = custom_strength_map;
     request.rule_params = custom_rule_params;
-    request.font_path = resource_path("assets/fonts/DejaVuSans.ttf");
+    request.font_path = pdf_font_path();
     const auto path =
-        dialogs.save_file(this, QStringLiteral("Save Visualization as PDF"),
-                          {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), QString());
+        dialogs_.save_file(this, QStringLiteral("Save Visualization as PDF"),
+                           {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), QString());
     if (!path) {
         return;
     }
     if (events.empty()) {
-        dialogs.show_message(this, MessageKind::Information, QStringLiteral("Export"),
-                             QStringLiteral("Nothing to export."));
+        dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export"),
+                              QStringLiteral("Nothing to export."));
         return;
     }
-    if (main_app != nullptr && main_app->loaded_file_path) {
-        request.footer_file_name = main_app->loaded_file_path->filename().string();
-    }
+    request.footer_file_name = session_.footer_file_name();
     request.events = &events;
     try {
         tonvale::export_pdf(request, path->toStdString());
     } catch (const std::exception& error) {
-        dialogs.show_message(
+        dialogs_.show_message(
             this, MessageKind::Error, QStringLiteral("Export Error"),
             QStringLiteral("Failed to export PDF:\n%1").arg(QString::fromStdString(error.what())));
         return;
     }
-    dialogs.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
-                         QStringLiteral("PDF saved to:\n%1").arg(*path));
+    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
+                          QStringLiteral("PDF saved to:\n%1").arg(*path));
 }
 
 GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {

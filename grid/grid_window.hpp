@@ -22,17 +22,20 @@ class QScrollBar;
 
 namespace tonvale {
 
-class MidiChordAnalyzer;
+class AnalysisSession;
+class Dialogs;
 class GridCanvas;
 class GridLabelColumn;
 
 // The chord grid of one analysis: twelve root rows in circle-of-fifths order against
 // the events, drives shaded by strength, bass dots, resolution arrows and the entropy
-// graph. Only the visible columns are painted. Closing the window destroys it.
+// graph. Only the visible columns are painted. It shows the session's listed events and
+// strength settings as they were when it opened; the entropy review and the PDF footer
+// come from the session when asked for. Closing the window destroys it.
 class GridWindow : public QWidget {
     Q_OBJECT
 public:
-    GridWindow(MidiChordAnalyzer* parent, const EventMap& events, MidiChordAnalyzer* main_app);
+    GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget* parent);
     ~GridWindow() override;
 
     void redraw();
@@ -44,7 +47,6 @@ public:
     QWidget* show_entropy_info_window(const QString& text);
     void export_pdf();
 
-    MidiChordAnalyzer* main_app = nullptr;
     std::optional<StrengthMap> custom_strength_map;
     std::optional<RuleParams> custom_rule_params;
     EventMap events;
@@ -68,7 +70,8 @@ private:
     void update_scroll_range();
     int content_width() const;
 
-    MidiChordAnalyzer* owner_ = nullptr;
+    const AnalysisSession& session_;
+    Dialogs& dialogs_;
     std::vector<GridColumn> columns_;
     // Strength categories of a column's drives, scored when the column is first painted
     // after a drawing; the colour switch only changes whether they are used.

@@ -1,12 +1,12 @@
 #include "keyboard/keyboard_window.hpp"
 
-#include "app/debug_log.hpp"
-#include "app/look.hpp"
-#include "app/main_window.hpp"
 #include "engine/error.hpp"
 #include "harmony/note_table.hpp"
 #include "keyboard/chord_readout.hpp"
+#include "keyboard/debug_log.hpp"
 #include "keyboard/key_canvas_view.hpp"
+#include "session/analysis_session.hpp"
+#include "ui/look.hpp"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -55,10 +55,10 @@ std::vector<KeyShape> all_keys(const std::vector<KeyShape>& white,
 
 } // namespace
 
-EmbeddedMidiKeyboard::EmbeddedMidiKeyboard(MidiChordAnalyzer* main_app, Dialogs& dialogs,
+EmbeddedMidiKeyboard::EmbeddedMidiKeyboard(const AnalysisSession* session, Dialogs& dialogs,
                                            MidiAvailability midi, KeyboardDevices devices,
                                            QWidget* parent)
-    : QWidget(parent, Qt::Window), main_app(main_app), white_keys_rects(white_key_shapes()),
+    : QWidget(parent, Qt::Window), session(session), white_keys_rects(white_key_shapes()),
       black_keys_rects(black_key_shapes()), dialogs_(dialogs), midi_(midi),
       devices_(std::move(devices)) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -227,7 +227,7 @@ void EmbeddedMidiKeyboard::_clear_selection() {
 void EmbeddedMidiKeyboard::analyze_chord() {
     try {
         const std::optional<StrengthMap>* strength_map =
-            main_app != nullptr ? &main_app->options.custom_strength_map : nullptr;
+            session != nullptr ? &session->options().custom_strength_map : nullptr;
         result_label->setText(QString::fromStdString(
             tonvale::analyze_chord(selected_notes, include_triads_var, strength_map)));
     } catch (const std::exception& error) {

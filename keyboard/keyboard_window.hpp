@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/dialogs.hpp"
-#include "app/midi_probe.hpp"
 #include "keyboard/key_layout.hpp"
 #include "keyboard/keyboard_devices.hpp"
 #include "keyboard/midi_listen_loop.hpp"
+#include "keyboard/midi_probe.hpp"
+#include "ui/dialogs.hpp"
 
 #include <QWidget>
 
@@ -19,8 +19,8 @@ class QPushButton;
 
 namespace tonvale {
 
+class AnalysisSession;
 class KeyCanvasView;
-class MidiChordAnalyzer;
 
 // A top-level window with a one-octave keyboard: clicked keys, or notes played on a
 // MIDI input port, form a selection of pitch classes whose drives the readout names.
@@ -28,15 +28,15 @@ class MidiChordAnalyzer;
 class EmbeddedMidiKeyboard : public QWidget {
     Q_OBJECT
 public:
-    // `main_app` gives chord recognition its strength map; without it the readout says
+    // `session` gives chord recognition its strength map; without it the readout says
     // that no analysis is available. `midi` tells which directions may be used.
-    EmbeddedMidiKeyboard(MidiChordAnalyzer* main_app, Dialogs& dialogs, MidiAvailability midi,
+    EmbeddedMidiKeyboard(const AnalysisSession* session, Dialogs& dialogs, MidiAvailability midi,
                          KeyboardDevices devices, QWidget* parent);
     ~EmbeddedMidiKeyboard() override;
 
     static constexpr std::size_t MAX_SELECTED_NOTES = 10;
 
-    MidiChordAnalyzer* main_app;
+    const AnalysisSession* session;
     std::set<int> selected_notes;
     bool include_triads_var = true;
     std::vector<KeyShape> white_keys_rects;

@@ -1,14 +1,14 @@
 // Saves a picture of each window of the desktop program after loading a score through
 // the same code path as "Load XML", and of the keyboard with a chord clicked:
 //   tonvale-screenshots OUTPUT_FOLDER SCORE
-#include "app/dialogs.hpp"
 #include "app/main_window.hpp"
-#include "app/midi_probe.hpp"
 #include "grid/grid_window.hpp"
 #include "keyboard/key_layout.hpp"
 #include "keyboard/keyboard_window.hpp"
+#include "keyboard/midi_probe.hpp"
 #include "settings/settings_window.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
+#include "ui/dialogs.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     bool ok = save(&window, folder, QStringLiteral("main.png"));
 
     window.show_grid_window();
-    if (auto* grid = qobject_cast<tonvale::GridWindow*>(window._grid_window.data())) {
+    if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
         ok = save(grid, folder, QStringLiteral("grid.png")) && ok;
         grid->show_resolutions_var->setChecked(true);
         grid->show_entropy_var->setChecked(true);
@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    tonvale::DriveStrengthParametersDialog dialog(
-        &window, dialogs, window.options.custom_strength_map, window.custom_rule_params);
+    tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
+                                                  window.session().options().custom_strength_map,
+                                                  window.session().rule_params());
     ok = save(&dialog, folder, QStringLiteral("strength-dialog-strengths.png")) && ok;
     dialog.show_tab(1);
     ok = save(&dialog, folder, QStringLiteral("strength-dialog-factors.png")) && ok;

@@ -1,10 +1,11 @@
 #include "settings/settings_window.hpp"
 
-#include "app/look.hpp"
-#include "app/main_window.hpp"
-#include "app/resource_path.hpp"
 #include "engine/analysis_option_rules.hpp"
+#include "session/analysis_session.hpp"
+#include "session/resource_path.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
+#include "ui/look.hpp"
+#include "ui/session_notifier.hpp"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <exception>
 #include <iostream>
 
 namespace tonvale {
@@ -91,7 +91,9 @@ QHBoxLayout* control_row(QWidget* area) {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(MidiChordAnalyzer& app) : QWidget(&app, Qt::Window), app_(app) {
+SettingsWindow::SettingsWindow(AnalysisSession& session, Dialogs& dialogs,
+                               SessionNotifier& notifier, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs), notifier_(notifier) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Analysis Settings"));
     QPalette light = palette();
@@ -321,7 +323,7 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
 }
 
 void SettingsWindow::fill_from_options() {
-    const AnalysisOptions& options = app_.options;
+    const AnalysisOptions& options = session_.options();
     (options.analysis_mode == "time_segment" ? time_segment_radio : event_mode_radio)
         ->setChecked(true);
     segment_size_combo->setEditText(qt(options.segment_size));
@@ -364,7 +366,7 @@ void SettingsWindow::update_duration_combo_state() {
 }
 
 void SettingsWindow::apply_settings() {
-    AnalysisOptions& options = app_.options;
+    AnalysisOptions options = session_.options();
     options.analysis_mode = chosen_mode().toStdString();
     options.segment_size = segment_size_combo->currentText().toStdString();
     options.include_triads = include_triads_check->isChecked();
@@ -381,27 +383,8 @@ void SettingsWindow::apply_settings() {
     apply_sensitivity_level(
         options, sensitivity_level_from_text(sensitivity_combo->currentText().toStdString()));
 
-    if (app_.has_score()) {
-        app_.run_analysis();
-    } else if (app_.analyzed_events) {
-        try {
-            app_.display_results();
-        } catch (const std::exception&) {
-            // The listing stays as it was; the options are applied all the same.
-        }
-    }
-
-    if (app_._grid_window) {
-        try {
-            app_._grid_window->close();
-            app_._grid_window = nullptr;
-            if (app_.analyzed_events) {
-                app_.show_grid_window();
-            }
-        } catch (const std::exception&) {
-            // Reopening the grid is a convenience; a failure leaves it closed.
-        }
-    }
+    session_.set_options(options);
+    emit notifier_.options_changed();
 }
 
 void SettingsWindow::restore_defaults() {
@@ -423,7 +406,7 @@ void SettingsWindow::restore_defaults() {
 
 void SettingsWindow::open_strength_dialog() {
     QPointer<DriveStrengthParametersDialog> dialog = new DriveStrengthParametersDialog(
-        this, app_.dialogs(), app_.options.custom_strength_map, app_.custom_rule_params);
+        this, dialogs_, session_.options().custom_strength_map, session_.rule_params());
     QEventLoop wait;
     connect(dialog, &DriveStrengthParametersDialog::finished, &wait, &QEventLoop::quit);
     if (dialog->isVisible()) {
@@ -433,15 +416,8 @@ void SettingsWindow::open_strength_dialog() {
         return;
     }
     if (dialog->result_text() == "apply") {
-        app_.options.custom_strength_map = dialog->new_strength_map;
-        app_.custom_rule_params = dialog->new_rule_params;
-        if (app_.analyzed_events && !app_.analyzed_events->empty()) {
-            try {
-                app_.display_results();
-            } catch (const std::exception&) {
-                // The listing does not depend on the maps; a failed redraw changes nothing.
-            }
-        }
+        session_.set_strength(dialog->new_strength_map, dialog->new_rule_params);
+        emit notifier_.strengths_changed();
     }
     dialog->deleteLater();
 }
@@ -450,14 +426,19 @@ void SettingsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        place_beside_main_window();
+        place_beside_parent();
     }
 }
 
-void SettingsWindow::place_beside_main_window() {
-    QRect main = app_.frameGeometry();
-    resize(WINDOW_WIDTH, app_.height());
-    move(main.x() + main.width(), main.y());
+void SettingsWindow::place_beside_parent() {
+    QWidget* main = parentWidget();
+    if (main == nullptr) {
+        resize(WINDOW_WIDTH, height());
+        return;
+    }
+    QRect frame = main->frameGeometry();
+    resize(WINDOW_WIDTH, main->height());
+    move(frame.x() + frame.width(), frame.y());
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {

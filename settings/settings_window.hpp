@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/info_mark.hpp"
+#include "ui/info_mark.hpp"
 
 #include <QPixmap>
 #include <QWidget>
@@ -18,16 +18,20 @@ class QVBoxLayout;
 
 namespace tonvale {
 
-class MidiChordAnalyzer;
+class AnalysisSession;
+class Dialogs;
+class SessionNotifier;
 
-// The window that edits the main window's analysis options. It shows the options as
-// they were when it opened; "Apply" writes every control into the options and refreshes
-// what the main window shows, "Restore defaults" resets the controls only, and
-// "Configure" opens the strength dialog, whose result is adopted at once.
+// The window that edits the session's analysis options. It shows the options as they
+// were when it opened; "Apply" writes every control into the options and announces the
+// change (the session's driver analyses again), "Restore defaults" resets the controls
+// only, and "Configure" opens the strength dialog, whose result is adopted at once. It
+// opens to the right of `parent`.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(MidiChordAnalyzer& app);
+    SettingsWindow(AnalysisSession& session, Dialogs& dialogs, SessionNotifier& notifier,
+                   QWidget* parent);
     ~SettingsWindow() override;
 
     // Adds a heading row (heading and info mark) and an empty control area below it to
@@ -72,10 +76,12 @@ private:
     void build_title(QVBoxLayout* layout);
     void build_sections(QVBoxLayout* layout);
     void fill_from_options();
-    void place_beside_main_window();
+    void place_beside_parent();
     QString chosen_mode() const;
 
-    MidiChordAnalyzer& app_;
+    AnalysisSession& session_;
+    Dialogs& dialogs_;
+    SessionNotifier& notifier_;
     QPixmap info_icon_;
     bool placed_ = false;
     std::vector<std::shared_ptr<TooltipSlot>> tooltip_slots_;

@@ -1,9 +1,9 @@
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
 
-#include "app/look.hpp"
-#include "app/resource_path.hpp"
 #include "results/atomic_file.hpp"
+#include "session/resource_path.hpp"
 #include "strength_dialog/preset_file.hpp"
+#include "ui/look.hpp"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/dialogs.hpp"
-#include "app/info_mark.hpp"
 #include "harmony/strength_map.hpp"
 #include "scoring/rule_parameters.hpp"
 #include "strength_dialog/preset_file.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/info_mark.hpp"
 
 #include <QDialog>
 #include <QPixmap>

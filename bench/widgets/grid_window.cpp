@@ -2,6 +2,8 @@
 // then scrolling frame by frame across the whole grid, with every layer shown.
 #include "grid/grid_window.hpp"
 #include "../grid_events.hpp"
+#include "session/analysis_session.hpp"
+#include "ui/qt_dialogs.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +25,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const tonvale::EventMap events = synthetic_grid_events(10000);
+    tonvale::AnalysisSession session;
+    tonvale::AnalysisOptions options;
+    options.remove_repeats = false; // every event its own column
+    session.set_options(options);
+    session.load_events(tonvale::EventSequence(events.begin(), events.end()));
+    tonvale::QtDialogs dialogs;
 
     auto start = std::chrono::steady_clock::now();
-    auto* grid = new tonvale::GridWindow(nullptr, events, nullptr);
+    auto* grid = new tonvale::GridWindow(session, dialogs, nullptr);
     grid->resize(1200, 800);
     grid->show();
     grid->canvas->grab();

@@ -84,6 +84,24 @@ TEST(TimelineJson, ElementsAreSortedStablyByOffset) {
     EXPECT_EQ(order, (std::vector<int>{2, 4, 1, 3}));
 }
 
+TEST(TimelineJson, UnknownMembersArePassedOverWhole) {
+    // Unknown members at every level, with values of every shape, even ones that look like
+    // known members or would be errors where known members stand.
+    Score score = parse_timeline_json(R"({"version":2,"creator":{"name":"x","elements":[1]},
+        "time_signatures":[{"offset":"0","numerator":3,"denominator":4,"symbol":"common"}],
+        "notes":[[{"pitches":"bad"}],null,true,1.5],
+        "elements":[{"kind":"note","voice":{"id":[2,[3]]},"offset":"1","duration":"1",
+                     "pitches":[60],"tie":false,"extra":{}}],
+        "trailer":[]})");
+    ASSERT_EQ(score.time_signatures.size(), 1u);
+    EXPECT_EQ(score.time_signatures[0].numerator, 3);
+    ASSERT_EQ(score.elements.size(), 1u);
+    EXPECT_EQ(score.elements[0].offset, Rational(1));
+    EXPECT_EQ(score.elements[0].pitches, std::vector<int>{60});
+    // A known member after an unknown one is still checked.
+    EXPECT_THROW(parse_timeline_json(R"({"x":{},"time_signatures":[],"elements":{}})"), Error);
+}
+
 struct BadJson {
     std::string json;
     std::string message;
@@ -103,7 +121,6 @@ TEST(TimelineJson, BadInputGivesClearErrors) {
         {"{\"time_signatures\":[],", "not valid JSON"},
         {"[]", "a timeline must be a JSON object, not an array"},
         {"{\"time_signatures\":[]}", "missing member \"elements\""},
-        {"{\"time_signatures\":[],\"elements\":[],\"extra\":1}", "unknown member \"extra\""},
         {"{\"time_signatures\":[],\"elements\":[],\"elements\":[]}",
          "member \"elements\" given twice"},
         {"{\"time_signatures\":{},\"elements\":[]}", "\"time_signatures\" must be an array"},
@@ -152,8 +169,6 @@ TEST(TimelineJson, BadInputGivesClearErrors) {
         {signature(R"({"offset":"0","numerator":4.0,"denominator":4})"),
          "\"numerator\" must be a whole number, not a number with a fraction"},
         {signature(R"({"offset":"0","numerator":4})"), "missing member \"denominator\""},
-        {signature(R"({"offset":"0","numerator":4,"denominator":4,"pitches":[]})"),
-         "unknown member \"pitches\""},
     };
     for (const BadJson& bad : cases) {
         try {

@@ -32,7 +32,7 @@ TEST(SaveAnalysisTest, WithoutAnAnalysisWarnsThatThereIsNothingToSave) {
 TEST(SaveAnalysisTest, SavesTheAnalysisAndLoadingItBackGivesTheSameEvents) {
     MainWindowFixture fixture;
     fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
-    EventMap analysed = *fixture.window->analyzed_events;
+    EventMap analysed = *fixture.window->session().analyzed_events();
     QString listing = fixture.results();
 
     auto target = fixture.folder / "analysis.txt";
@@ -55,13 +55,13 @@ TEST(SaveAnalysisTest, SavesTheAnalysisAndLoadingItBackGivesTheSameEvents) {
     EXPECT_EQ(second.dialogs.messages[0].title, QStringLiteral("Loaded"));
     EXPECT_EQ(second.dialogs.messages[0].text,
               QStringLiteral("Analysis loaded from ") + qpath(target));
-    ASSERT_TRUE(second.window->analyzed_events.has_value());
-    EXPECT_EQ(*second.window->analyzed_events, analysed);
+    ASSERT_TRUE(second.window->session().analyzed_events().has_value());
+    EXPECT_EQ(*second.window->session().analyzed_events(), analysed);
     EXPECT_EQ(second.results(), listing);
     EXPECT_TRUE(second.window->show_grid_btn->isEnabled());
     EXPECT_TRUE(second.window->save_analysis_btn->isEnabled());
-    EXPECT_FALSE(second.window->loaded_file_path.has_value());
-    EXPECT_TRUE(second.window->entropy_review_text.has_value());
+    EXPECT_FALSE(second.window->session().score_path().has_value());
+    EXPECT_TRUE(second.window->session().entropy_review_text().has_value());
 }
 
 TEST(SaveAnalysisTest, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
@@ -120,8 +120,8 @@ TEST(LoadAnalysisTest, ListsTheLoadedEventsAndEnablesGridAndSave) {
     EXPECT_TRUE(listing.startsWith(QStringLiteral("Bar 12, Beat 3 (4/4): C♯7, G7✅² (bass = G+B)\n"
                                                   "Bar 13, Beat 1 (4/4): (bass = C)\n")))
         << listing.toStdString();
-    ASSERT_TRUE(fixture.window->processed_events.has_value());
-    EXPECT_EQ(fixture.window->processed_events->size(), 2u);
+    ASSERT_TRUE(fixture.window->session().analyzed_events().has_value());
+    EXPECT_EQ(fixture.window->session().listed_keys().size(), 2u);
     EXPECT_TRUE(fixture.window->show_grid_btn->isEnabled());
     EXPECT_TRUE(fixture.window->save_analysis_btn->isEnabled());
 }
@@ -131,9 +131,9 @@ TEST(LoadAnalysisTest, ListsTheLoadedEventsAndEnablesGridAndSave) {
 TEST(LoadAnalysisTest, AFailedLoadKeepsThePreviousAnalysis) {
     MainWindowFixture fixture;
     fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
-    EventMap events = *fixture.window->analyzed_events;
+    EventMap events = *fixture.window->session().analyzed_events();
     QString listing = fixture.results();
-    std::string review = *fixture.window->entropy_review_text;
+    std::string review = *fixture.window->session().entropy_review_text();
 
     struct Case {
         const char* name;
@@ -155,9 +155,9 @@ TEST(LoadAnalysisTest, AFailedLoadKeepsThePreviousAnalysis) {
         EXPECT_TRUE(fixture.dialogs.messages[0].text.startsWith(
             QStringLiteral("Failed to load analysis:\n")))
             << c.name;
-        EXPECT_EQ(*fixture.window->analyzed_events, events) << c.name;
+        EXPECT_EQ(*fixture.window->session().analyzed_events(), events) << c.name;
         EXPECT_EQ(fixture.results(), listing) << c.name;
-        EXPECT_EQ(*fixture.window->entropy_review_text, review) << c.name;
+        EXPECT_EQ(*fixture.window->session().entropy_review_text(), review) << c.name;
         EXPECT_TRUE(fixture.window->show_grid_btn->isEnabled());
     }
 }
@@ -169,9 +169,9 @@ TEST(LoadAnalysisTest, AFileWithoutEventLinesLoadsAsAnEmptyAnalysis) {
     fixture.dialogs.open_answers.push_back(qpath(path));
     fixture.window->load_analysis_txt();
     EXPECT_EQ(fixture.dialogs.messages.back().title, QStringLiteral("Loaded"));
-    ASSERT_TRUE(fixture.window->analyzed_events.has_value());
-    EXPECT_TRUE(fixture.window->analyzed_events->empty());
-    EXPECT_TRUE(fixture.window->processed_events->empty());
+    ASSERT_TRUE(fixture.window->session().analyzed_events().has_value());
+    EXPECT_TRUE(fixture.window->session().analyzed_events()->empty());
+    EXPECT_TRUE(fixture.window->session().listed_keys().empty());
     EXPECT_EQ(fixture.results(), QString());
 
     fixture.window->show_grid_btn->click();

@@ -58,9 +58,9 @@ const std::vector<SaveAction>& save_actions() {
         {"entropy review", "review.txt", QStringLiteral("Error"),
          QStringLiteral("Failed to save entropy info:\n"),
          [](SaveFixture& fixture) {
-             auto* review =
-                 static_cast<EntropyReviewWindow*>(fixture.grid->show_entropy_info_window(
-                     QString::fromStdString(fixture.main.window->entropy_review_text.value())));
+             auto* review = static_cast<EntropyReviewWindow*>(
+                 fixture.grid->show_entropy_info_window(QString::fromStdString(
+                     fixture.main.window->session().entropy_review_text().value())));
              review->save_btn->click();
          }},
         {"strength preset", "preset.json", QStringLiteral("Error"),

@@ -27,9 +27,18 @@ events_of(const std::vector<std::pair<std::set<std::string>, std::vector<std::st
     return events;
 }
 
+// The main window's session holding `events`, each listed as it is.
+void hold_events(MidiChordAnalyzer& window, const EventMap& events) {
+    AnalysisOptions options = window.session().options();
+    options.remove_repeats = false;
+    window.session().set_options(options);
+    window.session().load_events(EventSequence(events.begin(), events.end()));
+}
+
 struct GridFixture {
     explicit GridFixture(const EventMap& events, bool with_assets = true) : main(with_assets) {
-        grid = new GridWindow(main.window.get(), events, main.window.get());
+        hold_events(*main.window, events);
+        grid = new GridWindow(main.window->session(), main.dialogs, main.window.get());
         grid->show();
         QApplication::processEvents();
     }
@@ -67,11 +76,17 @@ TEST(GridWindowTest, ChordPositionsInDrawingOrder) {
 TEST(GridWindowTest, EventsWithoutDrivesGetNoColumnWhenTheOptionIsOff) {
     const EventMap events = events_of({{{"C"}, {}}, {{}, {"E"}}, {{"F"}, {}}});
     MainWindowFixture main;
-    main.window->options.include_non_drive_events = false;
-    GridWindow grid(main.window.get(), events, main.window.get());
+    hold_events(*main.window, events);
+    AnalysisOptions options = main.window->session().options();
+    options.include_non_drive_events = false;
+    main.window->session().set_options(options);
+    main.window->session().relist();
+    GridWindow grid(main.window->session(), main.dialogs, main.window.get());
     EXPECT_EQ(grid.sorted_events.size(), 2u);
-    main.window->options.include_non_drive_events = true;
-    GridWindow all(main.window.get(), events, main.window.get());
+    options.include_non_drive_events = true;
+    main.window->session().set_options(options);
+    main.window->session().relist();
+    GridWindow all(main.window->session(), main.dialogs, main.window.get());
     EXPECT_EQ(all.sorted_events.size(), 3u);
 }
 
@@ -146,9 +161,9 @@ TEST(GridWindowTest, EntropyPointsResizeAndRestore) {
     EXPECT_EQ(grid.size(), QSize(1200, 900));
     auto reviews = open_windows<EntropyReviewWindow>();
     ASSERT_EQ(reviews.size(), 1u);
+    // The review of the events the session holds.
     EXPECT_EQ(reviews[0]->text_area->toPlainText(),
-              QStringLiteral("Entropy review information not available."));
-    EXPECT_EQ(reviews[0]->size(), QSize(400, 300));
+              QString::fromStdString(*fixture.main.window->session().entropy_review_text()));
 
     // A redraw keeps the graph, and opens no further review window.
     grid.show_resolutions_var->setChecked(true);

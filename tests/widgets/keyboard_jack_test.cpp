@@ -115,7 +115,7 @@ TEST_F(JackServerTest, NotesPlayedOnAJackPortSelectAndDeselectKeys) {
     MidiChordAnalyzer main_window(dialogs, MidiAvailability{true, true});
     KeyboardDevices devices = make_system_keyboard_devices();
     QPointer<EmbeddedMidiKeyboard> keyboard =
-        new EmbeddedMidiKeyboard(&main_window, dialogs, {true, true}, devices, nullptr);
+        new EmbeddedMidiKeyboard(&main_window.session(), dialogs, {true, true}, devices, nullptr);
     keyboard->show();
 
     // The delayed start lists the ports and listens to the first; pick the instrument's
@@ -148,8 +148,8 @@ TEST_F(JackServerTest, NotesPlayedOnAJackPortSelectAndDeselectKeys) {
         return false;
     };
     ASSERT_TRUE(play({0x90, 64, 100}, {4})) << "no note arrived within 10 s"; // E4
-    EXPECT_TRUE(play({0x92, 43, 30}, {4, 7}));    // G2 on channel 3
-    EXPECT_TRUE(play({0x90, 72, 80}, {0, 4, 7})); // C5
+    EXPECT_TRUE(play({0x92, 43, 30}, {4, 7}));                                // G2 on channel 3
+    EXPECT_TRUE(play({0x90, 72, 80}, {0, 4, 7}));                             // C5
     EXPECT_EQ(keyboard->result_label->text(), QStringLiteral("Drive: C"));
     EXPECT_TRUE(play({0x80, 64, 0}, {0, 7}));
     EXPECT_TRUE(play({0x90, 72, 0}, {7})); // velocity 0 releases

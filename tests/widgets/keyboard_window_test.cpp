@@ -62,7 +62,7 @@ struct KeyboardFixture {
     }
 
     EmbeddedMidiKeyboard* open(MidiAvailability midi, bool with_main_app = true) {
-        auto* window = new EmbeddedMidiKeyboard(with_main_app ? main.window.get() : nullptr,
+        auto* window = new EmbeddedMidiKeyboard(with_main_app ? &main.window->session() : nullptr,
                                                 main.dialogs, midi, fakes.devices, nullptr);
         window->show();
         opened.emplace_back(window);
@@ -146,7 +146,7 @@ TEST(KeyboardWindowTest, TheTriadSwitchRenewsTheReadoutAtOnce) {
     fixture.keyboard->triads_btn->click();
     EXPECT_EQ(fixture.keyboard->triads_btn->text(), QStringLiteral("Include triads: OFF"));
     EXPECT_EQ(fixture.readout(), QStringLiteral("No known drives detected."));
-    EXPECT_TRUE(fixture.main.window->options.include_triads);
+    EXPECT_TRUE(fixture.main.window->session().options().include_triads);
     fixture.keyboard->triads_btn->click();
     EXPECT_EQ(fixture.keyboard->triads_btn->text(), QStringLiteral("Include triads: ON"));
     EXPECT_EQ(fixture.readout(), QStringLiteral("Drive: C"));
@@ -229,7 +229,7 @@ TEST(KeyboardWindowTest, TheMainWindowsStrengthMapTakesEffectAtTheNextReadout) {
     KeyboardFixture fixture;
     fixture.click_all({"C", "E", "G"});
     // Only the dominant seventh keeps a strength: the triad is no drive any more.
-    fixture.main.window->options.custom_strength_map = StrengthMap{{"7", 80.0}};
+    fixture.main.window->session().set_strength(StrengthMap{{"7", 80.0}}, std::nullopt);
     EXPECT_EQ(fixture.readout(), QStringLiteral("Drive: C"));
     fixture.click("Bb");
     EXPECT_EQ(fixture.readout(), QStringLiteral("Drive: C7"));
@@ -267,7 +267,7 @@ TEST(KeyboardOutputTest, WithoutAnOutputTheKeyboardIsSilentAndWorks) {
 TEST(KeyboardOutputTest, TheRealOutputWithoutDevicesLeavesASilentWorkingKeyboard) {
     KeyboardFixture fixture;
     KeyboardDevices system = make_system_keyboard_devices();
-    auto* keyboard = new EmbeddedMidiKeyboard(fixture.main.window.get(), fixture.main.dialogs,
+    auto* keyboard = new EmbeddedMidiKeyboard(&fixture.main.window->session(), fixture.main.dialogs,
                                               {false, true}, system, nullptr);
     keyboard->show();
     if (keyboard->midi_out) {

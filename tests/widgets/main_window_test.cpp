@@ -48,9 +48,9 @@ TEST(MainWindowStartTest, OpensWithSplashAndOnlyTheAlwaysEnabledButtons) {
     EXPECT_FALSE(buttons(window).save_analysis);
     expect_always_enabled(window);
     EXPECT_TRUE(window.result_text->isReadOnly());
-    EXPECT_FALSE(window.loaded_file_path.has_value());
-    EXPECT_FALSE(window.analyzed_events.has_value());
-    EXPECT_FALSE(window.entropy_review_text.has_value());
+    EXPECT_FALSE(window.session().score_path().has_value());
+    EXPECT_FALSE(window.session().analyzed_events().has_value());
+    EXPECT_FALSE(window.session().entropy_review_text().has_value());
 
     // The bundled title picture stands at the very start, followed by the bullet lines.
     QString splash = fixture.results();
@@ -91,8 +91,8 @@ TEST(MainWindowLoadTest, CancellingTheFileDialogChangesNothing) {
     EXPECT_EQ(fixture.dialogs.questions[0].filters,
               QStringList{QStringLiteral("MusicXML files (*.xml *.musicxml *.mxl)")});
     EXPECT_EQ(fixture.results(), splash);
-    EXPECT_FALSE(fixture.window->loaded_file_path.has_value());
-    EXPECT_FALSE(fixture.window->score.has_value());
+    EXPECT_FALSE(fixture.window->session().score_path().has_value());
+    EXPECT_FALSE(fixture.window->session().score().has_value());
     EXPECT_FALSE(buttons(*fixture.window).show_grid);
 }
 
@@ -101,19 +101,18 @@ TEST(MainWindowLoadTest, LoadingAScoreListsItsDrivesAndEnablesGridAndSave) {
     auto path = fixture.write_score("two.musicxml", two_chord_score());
     fixture.load_score(path);
     MidiChordAnalyzer& window = *fixture.window;
-    ASSERT_TRUE(window.loaded_file_path.has_value());
-    EXPECT_EQ(*window.loaded_file_path, path);
-    ASSERT_TRUE(window.analyzed_events.has_value());
-    ASSERT_TRUE(window.processed_events.has_value());
-    EXPECT_FALSE(window.processed_events->empty());
+    ASSERT_TRUE(window.session().score_path().has_value());
+    EXPECT_EQ(*window.session().score_path(), path);
+    ASSERT_TRUE(window.session().analyzed_events().has_value());
+    EXPECT_FALSE(window.session().listed_keys().empty());
     QString listing = fixture.results();
     EXPECT_TRUE(listing.startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")))
         << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("Bar 2, Beat 1 (4/4): F")));
     EXPECT_TRUE(listing.contains(QStringLiteral("Legend:")));
     EXPECT_TRUE(window.result_text->isReadOnly());
-    ASSERT_TRUE(window.entropy_review_text.has_value());
-    EXPECT_FALSE(window.entropy_review_text->empty());
+    ASSERT_TRUE(window.session().entropy_review_text().has_value());
+    EXPECT_FALSE(window.session().entropy_review_text()->empty());
     EXPECT_TRUE(buttons(window).show_grid);
     EXPECT_TRUE(buttons(window).save_analysis);
     expect_always_enabled(window);
@@ -127,7 +126,7 @@ TEST(MainWindowLoadTest, AnUnreadableScoreIsReportedAndKeepsThePreviousAnalysis)
     auto good = fixture.write_score("two.musicxml", two_chord_score());
     fixture.load_score(good);
     QString listing = fixture.results();
-    EventMap events = *fixture.window->analyzed_events;
+    EventMap events = *fixture.window->session().analyzed_events();
 
     for (const std::string& broken : {std::string("<score-partwise><part id=\"P1\"><measure>"),
                                       std::string("not xml at all")}) {
@@ -140,9 +139,9 @@ TEST(MainWindowLoadTest, AnUnreadableScoreIsReportedAndKeepsThePreviousAnalysis)
         EXPECT_TRUE(
             fixture.dialogs.messages[0].text.startsWith(QStringLiteral("Failed to load score:\n")));
         EXPECT_GT(fixture.dialogs.messages[0].text.size(), 24);
-        EXPECT_EQ(*fixture.window->loaded_file_path, good);
+        EXPECT_EQ(*fixture.window->session().score_path(), good);
         EXPECT_EQ(fixture.results(), listing);
-        EXPECT_EQ(*fixture.window->analyzed_events, events);
+        EXPECT_EQ(*fixture.window->session().analyzed_events(), events);
         EXPECT_TRUE(buttons(*fixture.window).show_grid);
         EXPECT_TRUE(buttons(*fixture.window).save_analysis);
     }
@@ -150,7 +149,7 @@ TEST(MainWindowLoadTest, AnUnreadableScoreIsReportedAndKeepsThePreviousAnalysis)
     fixture.dialogs.messages.clear();
     fixture.load_score(missing);
     ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-    EXPECT_EQ(*fixture.window->loaded_file_path, good);
+    EXPECT_EQ(*fixture.window->session().score_path(), good);
 }
 
 // An analysis error (here: a points parameter holding text, which the scorer refuses)
@@ -160,19 +159,19 @@ TEST(MainWindowLoadTest, AnAnalysisErrorShowsInTheResultsAreaAndDisablesGridAndS
     auto path = fixture.write_score("two.musicxml", two_chord_score());
     fixture.load_score(path);
     ASSERT_TRUE(buttons(*fixture.window).show_grid);
-    std::string review_before = *fixture.window->entropy_review_text;
+    std::string review_before = *fixture.window->session().entropy_review_text();
 
     RuleParams broken = DEFAULT_RULE_PARAMS();
     set_rule_param(broken, RULE1_BASS_SUPPORT, std::string("lots"));
-    fixture.window->custom_rule_params = broken;
+    fixture.window->session().set_strength(std::nullopt, broken);
     fixture.load_score(path);
     EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Error loading file:\n")))
         << fixture.results().toStdString();
     EXPECT_FALSE(buttons(*fixture.window).show_grid);
     EXPECT_FALSE(buttons(*fixture.window).save_analysis);
-    EXPECT_FALSE(fixture.window->analyzed_events.has_value());
-    EXPECT_FALSE(fixture.window->processed_events.has_value());
-    EXPECT_EQ(*fixture.window->entropy_review_text, review_before);
+    EXPECT_FALSE(fixture.window->session().analyzed_events().has_value());
+    EXPECT_TRUE(fixture.window->session().listed_keys().empty());
+    EXPECT_EQ(*fixture.window->session().entropy_review_text(), review_before);
     EXPECT_TRUE(fixture.window->result_text->isReadOnly());
 
     fixture.window->show_grid_window();
@@ -189,8 +188,8 @@ TEST(MainWindowLoadTest, AScoreDroppedOnTheWindowIsLoadedLikeLoadXml) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(fixture.window.get(), &drop);
-    ASSERT_TRUE(fixture.window->loaded_file_path.has_value());
-    EXPECT_EQ(*fixture.window->loaded_file_path, path);
+    ASSERT_TRUE(fixture.window->session().score_path().has_value());
+    EXPECT_EQ(*fixture.window->session().score_path(), path);
     EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
 
     QMimeData text_file;
@@ -212,17 +211,17 @@ TEST(MainWindowGridTest, ShowGridOpensOneWindowAndANewOneAfterItIsClosed) {
     fixture.window->show_grid_btn->click();
     auto grids = open_windows<GridWindow>();
     ASSERT_EQ(grids.size(), 1u);
-    EXPECT_EQ(grids[0]->sorted_events.size(), fixture.window->processed_events->size());
+    EXPECT_EQ(grids[0]->sorted_events.size(), fixture.window->session().listed_keys().size());
     fixture.window->show_grid_btn->click();
     EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
-    EXPECT_EQ(fixture.window->_grid_window.data(), grids[0]);
+    EXPECT_EQ(fixture.window->grid_window(), grids[0]);
 
     grids[0]->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(fixture.window->_grid_window.isNull());
+    EXPECT_TRUE(fixture.window->grid_window() == nullptr);
     fixture.window->show_grid_btn->click();
     EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
-    EXPECT_FALSE(fixture.window->_grid_window.isNull());
+    EXPECT_FALSE(fixture.window->grid_window() == nullptr);
 }
 
 TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {
@@ -232,7 +231,7 @@ TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {
     auto keyboards = open_windows<EmbeddedMidiKeyboard>();
     ASSERT_EQ(keyboards.size(), 2u);
     EXPECT_NE(keyboards[0], keyboards[1]);
-    EXPECT_EQ(keyboards[0]->main_app, fixture.window.get());
+    EXPECT_EQ(keyboards[0]->session, &fixture.window->session());
 }
 
 } // namespace

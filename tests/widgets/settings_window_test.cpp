@@ -1,7 +1,7 @@
-#include "app/info_mark.hpp"
 #include "grid/grid_window.hpp"
 #include "settings/settings_window.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
+#include "ui/info_mark.hpp"
 #include "widget_test_support.hpp"
 
 #include <QCheckBox>
@@ -97,10 +97,10 @@ TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
 
 TEST(SettingsWindowTest, ApplyingUnchangedAfterStartUpSetsTheDefaultLevelThresholds) {
     SettingsFixture fixture;
-    EXPECT_EQ(thresholds(fixture.window->options), (Thresholds{0.6, 0.5, 1, 1}));
+    EXPECT_EQ(thresholds(fixture.window->session().options()), (Thresholds{0.6, 0.5, 1, 1}));
     SettingsWindow& settings = fixture.open();
     settings.apply_btn->click();
-    const AnalysisOptions& options = fixture.window->options;
+    const AnalysisOptions& options = fixture.window->session().options();
     EXPECT_EQ(thresholds(options), (Thresholds{0.85, 0.7, 0, 0}));
     EXPECT_EQ(options.collapse_sensitivity_pos, 3);
     EXPECT_EQ(options.pedal_mode, "Off");
@@ -123,12 +123,14 @@ TEST(SettingsWindowTest, EverySensitivityLevelGivesItsThresholds) {
           Case{"Capture small changes", 2, {0.9, 0.8, 0, 0}}, Case{"Default", 3, {0.85, 0.7, 0, 0}},
           Case{"Focus on clear changes", 5, {0.6, 0.5, 1, 1}},
           Case{"Show only major shifts", 7, {0.45, 0.25, 2, 2}}}) {
-        fixture.window->options.collapse_similar_events = false;
+        AnalysisOptions options = fixture.window->session().options();
+        options.collapse_similar_events = false;
+        fixture.window->session().set_options(options);
         choose(settings.sensitivity_combo, c.text);
         settings.apply_btn->click();
-        EXPECT_EQ(fixture.window->options.collapse_sensitivity_pos, c.level) << c.text;
-        EXPECT_EQ(thresholds(fixture.window->options), c.values) << c.text;
-        EXPECT_TRUE(fixture.window->options.collapse_similar_events);
+        EXPECT_EQ(fixture.window->session().options().collapse_sensitivity_pos, c.level) << c.text;
+        EXPECT_EQ(thresholds(fixture.window->session().options()), c.values) << c.text;
+        EXPECT_TRUE(fixture.window->session().options().collapse_similar_events);
         SettingsWindow& reopened = fixture.open();
         EXPECT_EQ(reopened.sensitivity_combo->currentText(), QString(c.text));
         reopened.close();
@@ -148,7 +150,7 @@ TEST(SettingsWindowTest, DurationFilterStoresItsLengthOrZeroWhenOff) {
                           Case{"8th notes", 0.5}, Case{"Quarter notes", 1.0}}) {
         choose(settings.duration_combo, c.text);
         settings.apply_btn->click();
-        EXPECT_EQ(fixture.window->options.min_duration, c.value) << c.text;
+        EXPECT_EQ(fixture.window->session().options().min_duration, c.value) << c.text;
     }
     SettingsWindow& reopened = fixture.open();
     EXPECT_TRUE(reopened.duration_check->isChecked());
@@ -157,7 +159,7 @@ TEST(SettingsWindowTest, DurationFilterStoresItsLengthOrZeroWhenOff) {
     reopened.duration_check->click();
     EXPECT_FALSE(reopened.duration_combo->isEnabled());
     reopened.apply_btn->click();
-    EXPECT_EQ(fixture.window->options.min_duration, 0.0);
+    EXPECT_EQ(fixture.window->session().options().min_duration, 0.0);
     SettingsWindow& third = fixture.open();
     EXPECT_FALSE(third.duration_check->isChecked());
     EXPECT_FALSE(third.duration_combo->isEnabled());
@@ -180,7 +182,7 @@ TEST(SettingsWindowTest, TimeSegmentModeUnticksAndDisablesTheThreeSearchBoxes) {
     settings.pedal_check->click();
     choose(settings.pedal_mode_combo, QStringLiteral("Half Bar"));
     settings.apply_btn->click();
-    const AnalysisOptions& options = fixture.window->options;
+    const AnalysisOptions& options = fixture.window->session().options();
     EXPECT_EQ(options.analysis_mode, "time_segment");
     EXPECT_EQ(options.segment_size, "bars");
     EXPECT_FALSE(options.include_anacrusis);
@@ -210,11 +212,11 @@ TEST(SettingsWindowTest, AnUntickedPedalStoresOffWhateverTheListShows) {
     EXPECT_TRUE(settings.pedal_mode_combo->isEnabled());
     choose(settings.pedal_mode_combo, QStringLiteral("Every Bar"));
     settings.apply_btn->click();
-    EXPECT_EQ(fixture.window->options.pedal_mode, "Every Bar");
+    EXPECT_EQ(fixture.window->session().options().pedal_mode, "Every Bar");
     settings.pedal_check->click();
     EXPECT_FALSE(settings.pedal_mode_combo->isEnabled());
     settings.apply_btn->click();
-    EXPECT_EQ(fixture.window->options.pedal_mode, "Off");
+    EXPECT_EQ(fixture.window->session().options().pedal_mode, "Off");
     SettingsWindow& reopened = fixture.open();
     EXPECT_FALSE(reopened.pedal_check->isChecked());
     EXPECT_EQ(reopened.pedal_mode_combo->currentText(), QStringLiteral("Auto"));
@@ -232,7 +234,7 @@ TEST(SettingsWindowTest, RestoreDefaultsResetsTheControlsOnly) {
     choose(settings.duration_combo, QStringLiteral("Quarter notes"));
     choose(settings.sensitivity_combo, QStringLiteral("Show only major shifts"));
     settings.apply_btn->click();
-    AnalysisOptions applied = fixture.window->options;
+    AnalysisOptions applied = fixture.window->session().options();
 
     settings.restore_btn->click();
     EXPECT_TRUE(settings.event_mode_radio->isChecked());
@@ -249,21 +251,21 @@ TEST(SettingsWindowTest, RestoreDefaultsResetsTheControlsOnly) {
     EXPECT_FALSE(settings.duration_check->isChecked());
     EXPECT_EQ(settings.duration_combo->currentText(), QStringLiteral("8th notes"));
     EXPECT_EQ(settings.sensitivity_combo->currentText(), QStringLiteral("Default"));
-    EXPECT_EQ(fixture.window->options.analysis_mode, applied.analysis_mode);
-    EXPECT_EQ(fixture.window->options.collapse_sensitivity_pos, 7);
+    EXPECT_EQ(fixture.window->session().options().analysis_mode, applied.analysis_mode);
+    EXPECT_EQ(fixture.window->session().options().collapse_sensitivity_pos, 7);
 
     // The pedal list still shows "Off", which is what a ticked pedal box then stores.
     settings.pedal_check->click();
     settings.apply_btn->click();
-    EXPECT_EQ(fixture.window->options.pedal_mode, "Off");
-    EXPECT_EQ(fixture.window->options.collapse_sensitivity_pos, 3);
+    EXPECT_EQ(fixture.window->session().options().pedal_mode, "Off");
+    EXPECT_EQ(fixture.window->session().options().collapse_sensitivity_pos, 3);
 }
 
 TEST(SettingsWindowTest, ApplyAnalysesALoadedScoreAgainAndReplacesAnOpenGrid) {
     SettingsFixture fixture;
     fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
     fixture.window->show_grid_btn->click();
-    QPointer<QWidget> first_grid = fixture.window->_grid_window;
+    QPointer<QWidget> first_grid = fixture.window->grid_window();
     ASSERT_FALSE(first_grid.isNull());
 
     // An analysis file loaded after the score is replaced by a new analysis of the score.
@@ -277,11 +279,11 @@ TEST(SettingsWindowTest, ApplyAnalysesALoadedScoreAgainAndReplacesAnOpenGrid) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
     EXPECT_TRUE(first_grid.isNull());
-    EXPECT_FALSE(fixture.window->_grid_window.isNull());
+    EXPECT_FALSE(fixture.window->grid_window() == nullptr);
     EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
 
     // A closed grid stays closed.
-    fixture.window->_grid_window->close();
+    fixture.window->grid_window()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settings.apply_btn->click();
     EXPECT_TRUE(open_windows<GridWindow>().empty());
@@ -299,8 +301,8 @@ TEST(SettingsWindowTest, WithoutAScoreApplyRedrawsLoadedEventsWithTheDisplayOpti
     settings.apply_btn->click();
     EXPECT_FALSE(fixture.results().contains(QStringLiteral("(bass = D)")));
     EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
-    EXPECT_EQ(fixture.window->processed_events->size(), 1u);
-    EXPECT_EQ(fixture.window->analyzed_events->size(), 2u);
+    EXPECT_EQ(fixture.window->session().listed_keys().size(), 1u);
+    EXPECT_EQ(fixture.window->session().analyzed_events()->size(), 2u);
 }
 
 // The wheel scrolls the settings window only while the pointer is over it, one scroll
@@ -355,7 +357,7 @@ TEST(SettingsConfigureTest, ConfirmedDialogMapsAreAdoptedAtOnce) {
     auto file = fixture.write_score("events.txt", "1|1|4/4|C7|C\n");
     fixture.dialogs.open_answers.push_back(QString::fromStdString(file.string()));
     fixture.window->load_analysis_txt();
-    std::string review = *fixture.window->entropy_review_text;
+    std::string review = *fixture.window->session().entropy_review_text();
 
     SettingsWindow& settings = fixture.open();
     when_dialog_opens([](DriveStrengthParametersDialog& dialog) {
@@ -363,14 +365,14 @@ TEST(SettingsConfigureTest, ConfirmedDialogMapsAreAdoptedAtOnce) {
         dialog.ok_btn->click();
     });
     settings.configure_btn->click(); // returns once the dialog has closed
-    ASSERT_TRUE(fixture.window->options.custom_strength_map.has_value());
-    ASSERT_TRUE(fixture.window->custom_rule_params.has_value());
-    EXPECT_EQ(fixture.window->options.custom_strength_map->front(),
+    ASSERT_TRUE(fixture.window->session().options().custom_strength_map.has_value());
+    ASSERT_TRUE(fixture.window->session().rule_params().has_value());
+    EXPECT_EQ(fixture.window->session().options().custom_strength_map->front(),
               (std::pair<std::string, double>("7", 42)));
-    EXPECT_EQ(rule_value_text(
-                  *find_rule_param(*fixture.window->custom_rule_params, RULE3_ROOT_REPETITION)),
+    EXPECT_EQ(rule_value_text(*find_rule_param(*fixture.window->session().rule_params(),
+                                               RULE3_ROOT_REPETITION)),
               "2");
-    EXPECT_EQ(*fixture.window->entropy_review_text, review); // nothing is re-run
+    EXPECT_EQ(*fixture.window->session().entropy_review_text(), review); // nothing is re-run
     EXPECT_TRUE(open_windows<DriveStrengthParametersDialog>().empty());
 }
 
@@ -384,12 +386,12 @@ TEST(SettingsConfigureTest, ApplyThenCancelLeavesTheMainWindowMapsUnchanged) {
         dialog.cancel_btn->click();
     });
     settings.configure_btn->click();
-    EXPECT_FALSE(fixture.window->options.custom_strength_map.has_value());
-    EXPECT_FALSE(fixture.window->custom_rule_params.has_value());
+    EXPECT_FALSE(fixture.window->session().options().custom_strength_map.has_value());
+    EXPECT_FALSE(fixture.window->session().rule_params().has_value());
 
     when_dialog_opens([](DriveStrengthParametersDialog& dialog) { dialog.close(); });
     settings.configure_btn->click();
-    EXPECT_FALSE(fixture.window->options.custom_strength_map.has_value());
+    EXPECT_FALSE(fixture.window->session().options().custom_strength_map.has_value());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "app/debug_log.hpp"
-#include "app/midi_probe.hpp"
-#include "app/resource_path.hpp"
+#include "keyboard/debug_log.hpp"
+#include "keyboard/midi_probe.hpp"
+#include "session/resource_path.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/info_mark.hpp"
 #include "scoring/number_text.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
+#include "ui/info_mark.hpp"
 #include "widget_test_support.hpp"
 
 #include <QComboBox>

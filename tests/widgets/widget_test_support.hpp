@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/main_window.hpp"
-#include "app/resource_path.hpp"
 #include "fake_dialogs.hpp"
+#include "session/resource_path.hpp"
 #include "test_support.hpp"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app/debug_log.hpp"
+#include "keyboard/debug_log.hpp"
 
-#include "app/resource_path.hpp"
+#include "session/resource_path.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/qt_dialogs.hpp"
+#include "ui/qt_dialogs.hpp"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
-#include "app/info_mark.hpp"
+#include "ui/info_mark.hpp"
 
-#include "app/look.hpp"
+#include "ui/look.hpp"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "app/midi_probe.hpp"
+#include "keyboard/midi_probe.hpp"
 
 #include <portmidi.h>
 #include <rtmidi/RtMidi.h>

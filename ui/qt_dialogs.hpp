@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.hpp"
+#include "ui/dialogs.hpp"
 
 namespace tonvale {
 

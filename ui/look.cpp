@@ -1,4 +1,4 @@
-#include "app/look.hpp"
+#include "ui/look.hpp"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,6 +1,4 @@
-#include "app/resource_path.hpp"
-
-#include <QCoreApplication>
+#include "session/resource_path.hpp"
 
 #include <optional>
 #include <system_error>
@@ -9,15 +7,14 @@ namespace tonvale {
 
 namespace {
 
+const char* const SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 std::optional<std::filesystem::path>& chosen_base_directory() {
     static std::optional<std::filesystem::path> folder;
     return folder;
 }
 
 std::filesystem::path executable_directory() {
-    if (QCoreApplication::instance() != nullptr) {
-        return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
-    }
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : executable.parent_path();
@@ -47,6 +44,12 @@ void set_base_directory(const std::filesystem::path& folder) {
 std::string resource_path(const std::string& relative) {
     auto path = base_directory() / std::filesystem::path(relative).make_preferred();
     return path.string();
+}
+
+std::filesystem::path pdf_font_path() {
+    std::filesystem::path own = resource_path("assets/fonts/DejaVuSans.ttf");
+    std::error_code error;
+    return std::filesystem::is_regular_file(own, error) ? own : SYSTEM_FONT;
 }
 
 } // namespace tonvale

@@ -1,0 +1,154 @@
+#include "session/analysis_session.hpp"
+
+#include "engine/analysis.hpp"
+#include "engine/error.hpp"
+#include "engine/musicxml_reader.hpp"
+#include "engine/timeline_json.hpp"
+#include "grid/pdf_export.hpp"
+#include "results/analysis_file.hpp"
+#include "results/results_listing.hpp"
+#include "scoring/review_text.hpp"
+#include "session/resource_path.hpp"
+
+#include <exception>
+
+namespace tonvale {
+
+void AnalysisSession::set_strength(std::optional<StrengthMap> strength_map,
+                                   std::optional<RuleParams> rule_params) {
+    options_.custom_strength_map = std::move(strength_map);
+    rule_params_ = std::move(rule_params);
+}
+
+void AnalysisSession::load_score(const std::filesystem::path& path) {
+    Score read = read_score(path);
+    score_ = std::move(read);
+    score_path_ = path;
+    input_kind_ = InputKind::score;
+    input_path_ = path;
+}
+
+void AnalysisSession::load_timeline_json(const std::filesystem::path& path) {
+    Score read = read_timeline_json(path);
+    score_ = std::move(read);
+    input_kind_ = InputKind::timeline_json;
+    input_path_ = path;
+}
+
+void AnalysisSession::load_analysis_file(const std::filesystem::path& path) {
+    load_events(read_analysis_file(path));
+    input_kind_ = InputKind::analysis_file;
+    input_path_ = path;
+}
+
+void AnalysisSession::load_events(const EventSequence& events) {
+    // The review walks the events in their own order; it is written before anything is
+    // replaced, as it is the one step here that can fail.
+    std::string review = stage1_review_text(events, options_.custom_strength_map, rule_params_);
+    events_ = to_event_map(events);
+    failure_.reset();
+    relist();
+    review_text_ = std::move(review);
+}
+
+void AnalysisSession::load_input(const std::filesystem::path& path) {
+    const std::optional<InputKind> kind = input_kind_of(path);
+    if (!kind) {
+        throw Error(path.string() +
+                    ": unknown kind of input (expected .xml, .musicxml, .mxl, .json or .txt)");
+    }
+    if (*kind == InputKind::analysis_file) {
+        load_analysis_file(path);
+        return;
+    }
+    if (*kind == InputKind::score) {
+        load_score(path);
+    } else {
+        load_timeline_json(path);
+    }
+    analyze();
+}
+
+void AnalysisSession::clear_results() {
+    events_.reset();
+    listed_keys_.clear();
+    listing_text_.clear();
+}
+
+void AnalysisSession::analyze() {
+    clear_results();
+    failure_.reset();
+    try {
+        if (!score_) {
+            throw Error("no score is loaded");
+        }
+        events_ = analyze_score(*score_, options_).events;
+        relist();
+        review_text_ = stage1_review_text(*events_, options_.custom_strength_map, rule_params_);
+    } catch (const std::exception& error) {
+        // The review of the last good analysis stays: it is replaced only by a new one.
+        clear_results();
+        failure_ = error.what();
+        throw;
+    }
+}
+
+void AnalysisSession::relist() {
+    listed_keys_.clear();
+    listing_text_.clear();
+    if (!events_ || events_->empty()) {
+        return;
+    }
+    ResultsListing listing =
+        list_results(*events_, options_.remove_repeats, options_.include_non_drive_events);
+    listed_keys_.reserve(listing.processed_events.size());
+    for (const EventMap::value_type* entry : listing.processed_events) {
+        listed_keys_.push_back(entry->first);
+    }
+    listing_text_ = std::move(listing.text);
+}
+
+EventMap AnalysisSession::listed_events() const {
+    EventMap listed;
+    if (!events_) {
+        return listed;
+    }
+    for (const EventKey& key : listed_keys_) {
+        listed.insert_or_assign(key, events_->at(key));
+    }
+    return listed;
+}
+
+std::string AnalysisSession::analysis_file_text() const {
+    if (!has_events()) {
+        throw Error("No analysis to save.");
+    }
+    return tonvale::analysis_file_text(*events_);
+}
+
+void AnalysisSession::save_analysis_file(const std::filesystem::path& path) const {
+    if (!events_) {
+        throw Error("No analysis to save.");
+    }
+    write_analysis_file(path, *events_);
+}
+
+std::string AnalysisSession::footer_file_name() const {
+    return score_path_ ? score_path_->filename().string() : std::string();
+}
+
+std::string AnalysisSession::grid_pdf(const GridPdfStyle& style) const {
+    const EventMap listed = listed_events();
+    PdfExportRequest request;
+    request.events = &listed;
+    request.color = style.color;
+    request.show_resolutions = style.show_resolutions;
+    request.show_entropy = style.show_entropy;
+    request.strength_map = options_.custom_strength_map;
+    request.rule_params = rule_params_;
+    request.footer_file_name = footer_file_name();
+    request.font_path = pdf_font_path();
+    return render_grid_pdf(request);
+}
+
+} // namespace tonvale

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/analysis_options.hpp"
+#include "engine/event_map.hpp"
+#include "engine/score.hpp"
+#include "harmony/strength_map.hpp"
+#include "scoring/rule_parameters.hpp"
+#include "session/input_kind.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// How the grid of the listed events is drawn in a PDF.
+struct GridPdfStyle {
+    bool color = true;
+    bool show_resolutions = false;
+    bool show_entropy = false;
+};
+
+// One loaded input and its analysis, as the desktop program and tonvale-cli both hold
+// it: the options and strength settings in force, the loaded score (with its file) or
+// timeline, the events of the last analysis or of a loaded analysis file, and what is
+// derived from them (the listing, the listed events, the entropy review text).
+//
+// Every load reads its file completely before anything is replaced: a file that cannot
+// be read throws Error and leaves the session as it was. A loaded analysis file replaces
+// the events but keeps the score, so that a new analysis goes back to the score.
+class AnalysisSession {
+public:
+    const AnalysisOptions& options() const { return options_; }
+    // Takes effect with the next analyze() or relist().
+    void set_options(const AnalysisOptions& options) { options_ = options; }
+    // The custom strength map (kept in the options) and rule parameters; absent for
+    // the defaults. Takes effect with the next listing, review or PDF.
+    void set_strength(std::optional<StrengthMap> strength_map,
+                      std::optional<RuleParams> rule_params);
+    const std::optional<RuleParams>& rule_params() const { return rule_params_; }
+
+    // Reads a MusicXML score and makes it the loaded score; no analysis yet.
+    void load_score(const std::filesystem::path& path);
+    // Reads a timeline JSON as the loaded score (a timeline has no score file).
+    void load_timeline_json(const std::filesystem::path& path);
+    // Reads an analysis text file; its events, in the order of the file's lines for the
+    // review, replace the current ones and are listed.
+    void load_analysis_file(const std::filesystem::path& path);
+    // Takes events made elsewhere (an analysis file's, in the order of its lines) as the
+    // current ones and lists them.
+    void load_events(const EventSequence& events);
+    // The load `path`'s kind asks for, then for a score or timeline its analysis.
+    // Throws Error for a name of no known kind.
+    void load_input(const std::filesystem::path& path);
+
+    // Analyses the loaded score with the options in force, lists the result and writes
+    // the review. On failure the results are cleared, the message is kept as
+    // analysis_failure() and the error is thrown on.
+    void analyze();
+    // Lists the current events again with the options in force.
+    void relist();
+
+    // A score with at least one element is loaded.
+    bool has_score() const { return score_.has_value() && !score_->empty(); }
+    const std::optional<Score>& score() const { return score_; }
+    // The file of the loaded score; a timeline or an analysis file leaves it as it was.
+    const std::optional<std::filesystem::path>& score_path() const { return score_path_; }
+    // The kind and file of the last input loaded.
+    std::optional<InputKind> input_kind() const { return input_kind_; }
+    const std::optional<std::filesystem::path>& input_path() const { return input_path_; }
+
+    // The events of the last analysis or loaded analysis file, in key order; absent when
+    // there are none (nothing analysed yet, or the last analysis failed).
+    const std::optional<EventMap>& analyzed_events() const { return events_; }
+    bool has_events() const { return events_.has_value() && !events_->empty(); }
+    // Whether the listing holds at least one event (the grid has columns).
+    bool has_listed_events() const { return !listed_keys_.empty(); }
+    // Keys of the listed events, in listing order.
+    const std::vector<EventKey>& listed_keys() const { return listed_keys_; }
+    // Copies of the listed events, as the grid shows them.
+    EventMap listed_events() const;
+    const std::string& listing_text() const { return listing_text_; }
+    const std::optional<std::string>& entropy_review_text() const { return review_text_; }
+    const std::optional<std::string>& analysis_failure() const { return failure_; }
+
+    // The analysis file of the current events. Throws Error "No analysis to save." when
+    // there are none.
+    std::string analysis_file_text() const;
+    void save_analysis_file(const std::filesystem::path& path) const;
+    // The PDF of the grid of the listed events, its footer naming the score file.
+    std::string grid_pdf(const GridPdfStyle& style) const;
+    // The file name a PDF's footer shows: the loaded score's, or empty.
+    std::string footer_file_name() const;
+
+private:
+    void clear_results();
+
+    AnalysisOptions options_;
+    std::optional<RuleParams> rule_params_;
+
+    std::optional<std::filesystem::path> score_path_;
+    std::optional<Score> score_;
+    std::optional<InputKind> input_kind_;
+    std::optional<std::filesystem::path> input_path_;
+
+    std::optional<EventMap> events_;
+    std::vector<EventKey> listed_keys_;
+    std::string listing_text_;
+    std::optional<std::string> review_text_;
+    std::optional<std::string> failure_;
+};
+
+} // namespace tonvale

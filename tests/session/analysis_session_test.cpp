@@ -1,0 +1,156 @@
+#include "engine/error.hpp"
+#include "engine/timeline_json.hpp"
+#include "session/analysis_session.hpp"
+#include "session/input_kind.hpp"
+#include "session/resource_path.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tonvale {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+// Two bars of 4/4: C E G Bb, then F A C.
+const char* const TWO_CHORDS = R"({"time_signatures":[{"offset":"0","numerator":4,"denominator":4}],
+"elements":[{"kind":"chord","offset":"0","duration":"4","pitches":[48,64,67,70]},
+{"kind":"chord","offset":"4","duration":"4","pitches":[53,69,72]}]})";
+
+const char* const SCORE = R"(<?xml version="1.0"?>
+<score-partwise><part-list><score-part id="P1"><part-name>P</part-name></score-part></part-list>
+<part id="P1"><measure number="1"><attributes><divisions>1</divisions>
+<time><beats>4</beats><beat-type>4</beat-type></time></attributes>
+<note><pitch><step>G</step><octave>3</octave></pitch><duration>4</duration></note>
+<note><chord/><pitch><step>B</step><octave>3</octave></pitch><duration>4</duration></note>
+<note><chord/><pitch><step>D</step><octave>4</octave></pitch><duration>4</duration></note>
+<note><chord/><pitch><step>F</step><octave>4</octave></pitch><duration>4</duration></note>
+</measure></part></score-partwise>
+)";
+
+TEST(InputKind, IsToldByTheExtensionInAnyCase) {
+    struct Case {
+        const char* path;
+        std::optional<InputKind> kind;
+    };
+    for (const Case& c :
+         {Case{"a.xml", InputKind::score}, Case{"dir.v2/A.MusicXML", InputKind::score},
+          Case{"b.MXL", InputKind::score}, Case{"t.json", InputKind::timeline_json},
+          Case{"x.TXT", InputKind::analysis_file}, Case{"score.pdf", std::nullopt},
+          Case{"xml", std::nullopt}, Case{"a.xml.bak", std::nullopt}}) {
+        EXPECT_EQ(input_kind_of(c.path), c.kind) << c.path;
+        EXPECT_EQ(is_score_path(c.path), c.kind == InputKind::score) << c.path;
+    }
+}
+
+TEST(AnalysisSession, EachKindOfInputLoadsAndIsListed) {
+    TempDir folder;
+    write_file(folder / "piece.musicxml", SCORE);
+    write_file(folder / "two.json", TWO_CHORDS);
+
+    AnalysisSession score;
+    score.load_input(folder / "piece.musicxml");
+    EXPECT_EQ(score.input_kind(), InputKind::score);
+    EXPECT_EQ(score.score_path(), folder / "piece.musicxml");
+    EXPECT_EQ(score.footer_file_name(), "piece.musicxml");
+    EXPECT_EQ(score.listing_text().rfind("Bar 1, Beat 1 (4/4): G7", 0), 0u) << score.listing_text();
+    ASSERT_TRUE(score.entropy_review_text());
+    EXPECT_EQ(score.listed_events().size(), score.listed_keys().size());
+
+    AnalysisSession timeline;
+    timeline.load_input(folder / "two.json");
+    EXPECT_EQ(timeline.input_kind(), InputKind::timeline_json);
+    EXPECT_FALSE(timeline.score_path()); // a timeline has no score file for the footer
+    EXPECT_EQ(timeline.footer_file_name(), "");
+    ASSERT_TRUE(timeline.has_events());
+
+    // The analysis file of one session read by another gives the same events and listing,
+    // and keeps the score loaded before it.
+    write_file(folder / "two.txt", timeline.analysis_file_text());
+    score.load_input(folder / "two.txt");
+    EXPECT_EQ(score.input_kind(), InputKind::analysis_file);
+    EXPECT_EQ(*score.analyzed_events(), *timeline.analyzed_events());
+    EXPECT_EQ(score.listing_text(), timeline.listing_text());
+    EXPECT_EQ(score.entropy_review_text(), timeline.entropy_review_text());
+    EXPECT_TRUE(score.has_score());
+    EXPECT_EQ(score.footer_file_name(), "piece.musicxml");
+
+    try {
+        score.load_input(folder / "notes.pdf");
+        FAIL() << "no error for an unknown kind of input";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("unknown kind of input"), std::string::npos);
+    }
+}
+
+// A load that fails changes nothing; an analysis that fails clears the results, keeps
+// its message and keeps the review of the last good analysis.
+TEST(AnalysisSession, FailuresLeaveTheSessionInAKnownState) {
+    TempDir folder;
+    write_file(folder / "two.json", TWO_CHORDS);
+    write_file(folder / "broken.musicxml", "<score-partwise><part>");
+    write_file(folder / "broken.txt", "x|1|4/4|C7|C\n");
+    AnalysisSession session;
+    session.load_input(folder / "two.json");
+    const EventMap events = *session.analyzed_events();
+    const std::string listing = session.listing_text();
+    const std::string review = *session.entropy_review_text();
+
+    for (const char* name : {"broken.musicxml", "broken.txt", "missing.musicxml"}) {
+        EXPECT_THROW(session.load_input(folder / name), Error) << name;
+        EXPECT_EQ(session.input_kind(), InputKind::timeline_json) << name;
+        EXPECT_EQ(*session.analyzed_events(), events) << name;
+        EXPECT_EQ(session.listing_text(), listing) << name;
+        EXPECT_FALSE(session.analysis_failure()) << name;
+    }
+
+    RuleParams broken = DEFAULT_RULE_PARAMS();
+    set_rule_param(broken, RULE1_BASS_SUPPORT, std::string("lots"));
+    session.set_strength(std::nullopt, broken);
+    EXPECT_ANY_THROW(session.analyze());
+    EXPECT_FALSE(session.analyzed_events());
+    EXPECT_FALSE(session.has_listed_events());
+    EXPECT_EQ(session.listing_text(), "");
+    ASSERT_TRUE(session.analysis_failure());
+    EXPECT_EQ(*session.entropy_review_text(), review);
+    EXPECT_THROW(session.analysis_file_text(), Error);
+
+    session.set_strength(std::nullopt, std::nullopt);
+    session.analyze();
+    EXPECT_FALSE(session.analysis_failure());
+    EXPECT_EQ(*session.analyzed_events(), events);
+}
+
+TEST(AnalysisSession, ListingFollowsTheOptionsInForce) {
+    TempDir folder;
+    write_file(folder / "two.json", TWO_CHORDS);
+    AnalysisSession session;
+    session.load_input(folder / "two.json");
+    const std::size_t listed = session.listed_keys().size();
+    ASSERT_GT(listed, 0u);
+    AnalysisOptions options = session.options();
+    options.include_non_drive_events = false;
+    options.include_triads = false;
+    session.set_options(options);
+    session.relist(); // the listing changes, the events stay
+    EXPECT_LE(session.listed_keys().size(), listed);
+    session.analyze(); // without triads, F major is no drive
+    for (const auto& [key, record] : session.listed_events()) {
+        EXPECT_FALSE(record.chords.empty()) << key.bar;
+    }
+}
+
+TEST(ResourcePath, ThePdfFontIsTheProgramsOwnElseTheSystems) {
+    TempDir folder;
+    set_base_directory(folder.path());
+    EXPECT_EQ(pdf_font_path(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    std::filesystem::create_directories(folder / "assets/fonts");
+    write_file(folder / "assets/fonts/DejaVuSans.ttf", "font");
+    EXPECT_EQ(pdf_font_path(), folder / "assets/fonts/DejaVuSans.ttf");
+}
+
+} // namespace
+} // namespace tonvale

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+namespace tonvale {
+
+// Tells the windows that show an analysis session what changed in it. The window that
+// changes the session emits; the main window, which drives the session, and the views
+// of its results listen.
+class SessionNotifier : public QObject {
+    Q_OBJECT
+signals:
+    // The analysis options were changed: the loaded score is to be analysed again (or
+    // a loaded analysis listed again) and the grid drawn anew.
+    void options_changed();
+    // The strength map or rule parameters were changed: the events are to be listed again.
+    void strengths_changed();
+    // The session holds new results (a new analysis, listing or loaded analysis file).
+    void analysis_changed();
+};
+
+} // namespace tonvale
