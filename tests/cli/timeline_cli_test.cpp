@@ -59,7 +59,7 @@ TEST(TimelineCommand, MatchesTheReaderOnARealScore) {
 TEST(TimelineCommand, Help) {
     CommandResult result = timeline("--help");
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("Usage: tonvale-cli timeline SCORE"), std::string::npos);
+    EXPECT_NE(result.out.find("Usage: tonvale-cli timeline [--warnings] SCORE"), std::string::npos);
     EXPECT_EQ(result.err, "");
 }
 
