@@ -279,7 +279,9 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
             grace = grace || xml.named("grace");
             if (xml.named("rest")) {
                 rest = true;
-                whole_measure_rest = xml.attribute("measure") == "yes";
+                // Once the measure holds music, a whole-measure rest changes nothing.
+                whole_measure_rest =
+                    content_ != MeasureContent::Music && xml.attribute("measure") == "yes";
             }
             xml.skip_rest();
         }

@@ -44,8 +44,13 @@ public:
         return *parts_.back();
     }
 
+    // Whether no part has reached this measure yet: the first to reach it gives it its
+    // printed number.
+    bool is_new_measure(std::size_t measure_index) const {
+        return measure_index == numbers_.size();
+    }
     // Reads a part's measure, the element `xml` has just opened, at its place in the
-    // score. The first part to reach a place gives the measure its printed number.
+    // score; `number` counts only for a new measure.
     void read_measure(MusicXmlPartReader& part, XmlPullReader& xml, std::size_t measure_index,
                       std::optional<std::string_view> number) {
         if (++part_measures_ > input_limits::MAX_PART_MEASURES) {
@@ -53,7 +58,7 @@ public:
                         std::to_string(input_limits::MAX_PART_MEASURES) +
                         " measures (counted in every part)");
         }
-        if (measure_index == numbers_.size()) {
+        if (is_new_measure(measure_index)) {
             numbers_.emplace_back(number.value_or(""));
         }
         part.read_measure(xml, measure_index);
@@ -108,7 +113,11 @@ void read_partwise(XmlPullReader& xml, PartCollection& parts) {
         MusicXmlPartReader& reader = parts.add_part(xml.attribute("id").value_or(""));
         while (xml.next_child()) {
             if (xml.named("measure")) {
-                parts.read_measure(reader, xml, reader.measure_count(), xml.attribute("number"));
+                const std::size_t measure_index = reader.measure_count();
+                // Only the first part to reach a measure is asked for its number.
+                parts.read_measure(reader, xml, measure_index,
+                                   parts.is_new_measure(measure_index) ? xml.attribute("number")
+                                                                       : std::nullopt);
             } else {
                 xml.skip_rest();
             }
