@@ -1,3 +1,4 @@
+#include "engine/measure_alignment.hpp"
 #include "engine/measure_length_vote.hpp"
 #include "engine/musicxml_reader.hpp"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tonvale {
@@ -61,6 +63,24 @@ TEST(MeasureLengthVote, FollowsTheBarWhereAPartFillsItAndTheLongestPartElsewhere
             vote.add(v.content, v.length, v.bar);
         }
         EXPECT_EQ(vote.length(), c.length) << c.what;
+    }
+}
+
+TEST(MeasureAlignment, DescribesAMovedBarLineByPartMeasureAndAmount) {
+    const std::string tail = "; the part's next measure moved to start with the others";
+    const std::vector<std::pair<Realignment, std::string>> cases = {
+        {{1, "P2", 11, "12", Rational(1, 2)},
+         "part P2, measure 12 (12th): 1/2 quarter note shorter than the measure"},
+        {{0, "Vln", 20, "20a", Rational(-1)},
+         "part Vln, measure 20a (21st): 1 quarter note longer than the measure"},
+        {{2, "", 21, "", Rational(9, 4)},
+         "the 3rd part, 22nd measure: 9/4 quarter notes shorter "
+         "than the measure"},
+        {{10, "", 112, "113", Rational(-3)},
+         "the 11th part, measure 113 (113th): 3 quarter notes longer than the measure"},
+    };
+    for (const auto& [realignment, text] : cases) {
+        EXPECT_EQ(describe_realignment(realignment), text + tail);
     }
 }
 
