@@ -18,34 +18,45 @@ void check_within_limit(const Rational& offset) {
     }
 }
 
+// Where the part's own durations started its i-th measure.
+Rational own_start(const PartReading& part, std::size_t i) {
+    return i == 0 ? Rational() : part.measures[i - 1].end;
+}
+
 // The shared start of every measure of the score, and after them its end.
 std::vector<Rational> measure_starts(const std::vector<PartReading*>& parts, std::size_t count) {
+    struct Present {
+        const PartMeasure* measure;
+        Rational start;
+    };
     std::vector<Rational> starts;
     starts.reserve(count + 1);
     starts.emplace_back();
     std::vector<std::size_t> next(parts.size(), 0);
-    std::vector<const PartMeasure*> present;
+    std::vector<Present> present;
     for (std::size_t index = 0; index < count; ++index) {
         present.clear();
         for (std::size_t part = 0; part < parts.size(); ++part) {
             const std::vector<PartMeasure>& measures = parts[part]->measures;
-            if (next[part] < measures.size() && measures[next[part]].measure_index == index) {
-                present.push_back(&measures[next[part]++]);
+            const std::size_t i = next[part];
+            if (i < measures.size() && measures[i].measure_index == index) {
+                present.push_back({&measures[i], own_start(*parts[part], i)});
+                ++next[part];
             }
         }
         const Rational start = starts.back();
         // Nearly always every part placed the measure where the others did: nothing to
         // agree, and no fractions to work out.
-        if (!present.empty() && std::all_of(present.begin(), present.end(), [&](const auto* m) {
-                return m->start == start && m->end == present.front()->end;
+        if (!present.empty() && std::all_of(present.begin(), present.end(), [&](const Present& p) {
+                return p.start == start && p.measure->end == present.front().measure->end;
             })) {
-            starts.push_back(present.front()->end);
+            starts.push_back(present.front().measure->end);
             continue;
         }
         MeasureLengthVote vote;
-        for (const PartMeasure* measure : present) {
-            vote.add(measure->content, measure->end - measure->start,
-                     Rational(4 * measure->beats, measure->beat_type));
+        for (const Present& p : present) {
+            vote.add(p.measure->content, p.measure->end - p.start,
+                     Rational(4 * p.measure->beats, p.measure->beat_type));
         }
         starts.push_back(start + vote.length());
         check_within_limit(starts.back());
@@ -70,7 +81,8 @@ void move_part(PartReading& part, std::size_t part_index, const std::vector<Rati
     for (std::size_t i = 0; i < part.measures.size(); ++i) {
         const PartMeasure& measure = part.measures[i];
         const Rational& start = starts[measure.measure_index];
-        const Rational shift = start == measure.start ? Rational() : start - measure.start;
+        const Rational own = own_start(part, i);
+        const Rational shift = start == own ? Rational() : start - own;
         if (i > 0 && shift != previous_shift) {
             const PartMeasure& faulty = part.measures[i - 1];
             const Rational moved = shift - previous_shift;

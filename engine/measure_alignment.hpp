@@ -5,23 +5,25 @@
 #include "engine/score.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tonvale {
 
 // One measure of a part as the part's own durations placed it, before the parts are put
-// in step. Offsets in quarter notes from the start of the score.
+// in step. It starts where the part's previous measure ended (its first at 0). Kept small:
+// a large score has tens of thousands.
 struct PartMeasure {
-    std::size_t measure_index = 0; // the measure's place in the score, from 0
-    Rational start;                // where the part's previous measure ended (0 for its first)
-    Rational end;                  // how far its content reached, or one bar when it has none
-    int beats = 4;                 // the part's time signature at the measure's end
+    Rational end; // quarter notes from the start of the score: how far its content
+                  // reached, or one bar after its start when it has none
+    std::uint32_t measure_index = 0; // the measure's place in the score, from 0
+    // Where the measure's own entries begin in the part's lists.
+    std::uint32_t first_element = 0;
+    std::uint32_t first_time_signature = 0;
+    int beats = 4; // the part's time signature at the measure's end
     int beat_type = 4;
     MeasureContent content = MeasureContent::Nothing;
-    // Where the measure's own entries begin in the part's lists.
-    std::size_t first_element = 0;
-    std::size_t first_time_signature = 0;
 };
 
 // Everything the reader took from one part: its notes and chords (each measure's in

@@ -2,11 +2,13 @@
 
 #include "engine/rational.hpp"
 
+#include <cstdint>
+
 namespace tonvale {
 
 // What a part's measure holds that takes time, in rising order of say over the
 // measure's length.
-enum class MeasureContent {
+enum class MeasureContent : std::uint8_t {
     Nothing,          // no note, rest or <forward> that takes time
     WholeMeasureRest, // only rests marked measure="yes"
     Music,            // anything else that takes time

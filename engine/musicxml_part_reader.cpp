@@ -148,13 +148,11 @@ PartClock::Ticks ticks_of(std::optional<std::string_view> duration) {
 
 void MusicXmlPartReader::read_measure(XmlPullReader& xml, std::size_t measure_index) {
     const std::size_t measure_offset = xml.offset();
+    // The bounds of input_limits.hpp keep these counts far within 32 bits.
     PartMeasure measure;
-    measure.measure_index = measure_index;
-    if (!reading_.measures.empty()) {
-        measure.start = reading_.measures.back().end;
-    }
-    measure.first_element = reading_.elements.size();
-    measure.first_time_signature = reading_.time_signatures.size();
+    measure.measure_index = static_cast<std::uint32_t>(measure_index);
+    measure.first_element = static_cast<std::uint32_t>(reading_.elements.size());
+    measure.first_time_signature = static_cast<std::uint32_t>(reading_.time_signatures.size());
     clock_.start_measure();
     content_ = MeasureContent::Nothing;
     chord_start_ = clock_.now();

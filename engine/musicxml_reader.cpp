@@ -41,6 +41,8 @@ public:
     // A new part of a partwise score (ids there need not be unique).
     MusicXmlPartReader& add_part(std::string_view id) {
         parts_.push_back(std::make_unique<MusicXmlPartReader>(location_, std::string(id)));
+        // Parts mostly have as many measures as the parts before them.
+        parts_.back()->reading().measures.reserve(numbers_.size());
         return *parts_.back();
     }
 
