@@ -10,6 +10,7 @@
 #include "scoring/review_entropy.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace tonvale {
@@ -20,54 +21,54 @@ DriveFamily family_of(const std::string& drive) {
     return type == "maj" ? MAJOR_TRIAD : type == "min" ? MINOR_TRIAD : OTHER_DRIVE;
 }
 
-// An event's onset is the first time point the analysis keyed to it: in event mode the
-// first note that begins in its bar and beat, in time-segment mode the start of its first
-// segment. Keys of merged events are the earliest of their group, so each is one of these.
-std::map<EventKey, Rational> event_onsets(const Score& score, const AnalysisOptions& options,
-                                          const EventMap& events) {
-    std::map<EventKey, Rational> onsets;
-    const auto take = [&](const EventKey& key, const Rational& at) {
-        if (events.contains(key)) {
-            onsets.emplace(key, at);
-        }
-    };
-    const TimeSignatureList metre = build_time_signatures(score);
+// Where an event starts and what sounds there.
+struct Onset {
+    Rational at;
+    std::uint16_t pitch_classes = 0; // bit p for pitch class p
+};
+
+// The time points the analysis keys its events to: in event mode every start and end of a
+// note (the scan's time points), in time-segment mode the start of every segment.
+std::vector<Rational> time_points(const Score& score, const AnalysisOptions& options,
+                                  const TimeSignatureList& metre) {
+    std::vector<Rational> times;
     if (options.analysis_mode == "time_segment") {
         for (const Segment& segment :
              _calculate_segment_boundaries(score, metre, options.segment_size)) {
-            take(segment.key, segment.start);
+            times.push_back(segment.start);
         }
-        return onsets;
+        return times;
     }
-    const MetreIndex index(metre);
-    const Rational* previous = nullptr;
+    times.reserve(2 * score.elements.size());
     for (const TimelineElement& element : score.elements) {
-        if (previous != nullptr && *previous == element.offset) {
-            continue;
-        }
-        previous = &element.offset;
-        take(index.bar_beat(element.offset.to_double()), element.offset);
-        if (onsets.size() == events.size()) {
-            break;
-        }
+        times.push_back(element.offset);
+        times.push_back(element.offset + element.duration);
     }
-    return onsets;
+    std::sort(times.begin(), times.end(), TimeLess());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
 }
 
-// The pitch classes sounding at each onset (notes that begin there or are held over it),
-// in one sweep over the notes in offset order; `onsets` ascending.
-std::vector<std::uint16_t> sounding_pitch_classes(const Score& score,
-                                                  const std::vector<Rational>& onsets) {
+// An event's onset is the first time point in its bar and beat at which a note sounds (one
+// that starts there or is held over it), with the pitch classes sounding there: the first
+// point the analysis could have found its drives at; failing that, the first time point in
+// its bar and beat, where nothing sounds. Keys of merged events are the
+// earliest of their group, so each is one of these. One sweep over the notes in offset
+// order.
+std::map<EventKey, Onset> event_onsets(const Score& score, const AnalysisOptions& options,
+                                       const EventMap& events) {
     struct Sounding {
         Rational start;
         Rational end;
         std::uint16_t pitch_classes;
     };
-    std::vector<std::uint16_t> result;
-    result.reserve(onsets.size());
+    const TimeSignatureList metre = build_time_signatures(score);
+    const MetreIndex index(metre);
+    std::map<EventKey, Onset> onsets;
+    std::size_t sounding_onsets = 0;
     std::vector<Sounding> sounding;
     auto next = score.elements.begin();
-    for (const Rational& at : onsets) {
+    for (const Rational& at : time_points(score, options, metre)) {
         for (; next != score.elements.end() && next->offset <= at; ++next) {
             std::uint16_t classes = 0;
             for (int pitch : next->pitches) {
@@ -82,17 +83,29 @@ std::vector<std::uint16_t> sounding_pitch_classes(const Score& score,
                 classes |= s.pitch_classes;
             }
         }
-        result.push_back(classes);
+        const EventKey key = index.bar_beat(at.to_double());
+        if (!events.contains(key)) {
+            continue;
+        }
+        // A point where nothing sounds stands in only until a sounding one is found.
+        const auto [onset, added] = onsets.try_emplace(key, Onset{at, classes});
+        const bool replaces_silent = !added && onset->second.pitch_classes == 0 && classes != 0;
+        if (replaces_silent) {
+            onset->second = Onset{at, classes};
+        }
+        if (classes != 0 && (added || replaces_silent) && ++sounding_onsets == events.size()) {
+            break;
+        }
     }
-    return result;
+    return onsets;
 }
 
-int measures_of(const Score& score) {
-    if (score.elements.empty()) {
-        return 0;
-    }
-    const MetreIndex index(build_time_signatures(score));
-    return index.bar_of(score.elements.back().offset.to_double());
+// The printed number of the measure that holds `at`: the last one starting at or before it.
+std::string measure_number_at(const std::vector<MeasureMark>& measures, const Rational& at) {
+    const auto after = std::upper_bound(
+        measures.begin(), measures.end(), at,
+        [](const Rational& time, const MeasureMark& measure) { return time < measure.offset; });
+    return after == measures.begin() ? std::string() : std::prev(after)->number;
 }
 
 } // namespace
@@ -105,24 +118,12 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
     PieceFacts piece;
     piece.titles = score.titles;
     piece.parts = score.part_count;
-    piece.measures = measures_of(score);
+    piece.measures = score.measures.size();
     for (const TimelineElement& element : score.elements) {
         piece.notes += element.pitches.size();
     }
 
-    const std::map<EventKey, Rational> onsets = event_onsets(score, settings.options, events);
-    std::vector<Rational> ordered_onsets;
-    ordered_onsets.reserve(onsets.size());
-    for (const auto& [key, at] : onsets) {
-        ordered_onsets.push_back(at);
-    }
-    // Keys and their onsets ascend together except across a change of metre in mid-bar.
-    std::sort(ordered_onsets.begin(), ordered_onsets.end());
-    const std::vector<std::uint16_t> classes = sounding_pitch_classes(score, ordered_onsets);
-    const auto classes_at = [&](const Rational& at) {
-        const auto it = std::lower_bound(ordered_onsets.begin(), ordered_onsets.end(), at);
-        return classes[static_cast<std::size_t>(it - ordered_onsets.begin())];
-    };
+    const std::map<EventKey, Onset> onsets = event_onsets(score, settings.options, events);
 
     const EntropyAnalyzer scorer(
         events, [](const std::string&) {}, settings.options.custom_strength_map,
@@ -132,8 +133,9 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
         EventFacts event;
         event.key = key;
         if (const auto it = onsets.find(key); it != onsets.end()) {
-            event.onset = it->second;
-            event.pitch_classes = classes_at(it->second);
+            event.onset = it->second.at;
+            event.pitch_classes = it->second.pitch_classes;
+            event.printed_measure = measure_number_at(score.measures, it->second.at);
         }
         event.drives.assign(record.chords.begin(), record.chords.end());
         const EventReviewScores review = event_review_scores(scorer, record);

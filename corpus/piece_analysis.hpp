@@ -30,7 +30,7 @@ enum DriveFamily { MAJOR_TRIAD, MINOR_TRIAD, OTHER_DRIVE, DRIVE_FAMILY_COUNT };
 // One event of a piece as the event table shows it.
 struct EventFacts {
     EventKey key;
-    std::string printed_measure;     // the score's own number of the bar; empty when unknown
+    std::string printed_measure;     // the number the score prints on the measure of the onset
     std::optional<Rational> onset;   // quarter notes from the start of the score
     std::uint16_t pitch_classes = 0; // bit p for pitch class p sounding at the onset
     std::vector<std::string> drives; // ascending
@@ -44,7 +44,7 @@ struct EventFacts {
 struct PieceFacts {
     ScoreTitles titles;
     std::size_t parts = 0;
-    int measures = 0;
+    std::size_t measures = 0; // <measure> positions of the score
     std::size_t notes = 0;
     std::array<std::size_t, DRIVE_FAMILY_COUNT> drives_by_family{};
     std::vector<EventFacts> events;

@@ -41,6 +41,21 @@ inline void check_timeline_round_trip(const Score& score) {
     }
 }
 
+// A read score's measures start at offsets that never fall back, and a realignment always
+// moved its bar line.
+inline void check_measures(const Score& score) {
+    for (std::size_t i = 1; i < score.measures.size(); ++i) {
+        if (score.measures[i].offset < score.measures[i - 1].offset) {
+            fail("a measure starts before the one it follows");
+        }
+    }
+    for (const Realignment& realignment : score.realignments) {
+        if (realignment.shift == Rational() || realignment.measure_index >= score.measures.size()) {
+            fail("a realignment that moved nothing or names no measure of the score");
+        }
+    }
+}
+
 // The root count as the file's marks tell it: once (also 0, a rootless chord), twice,
 // three times or more.
 inline int marked_root_count(const ChordInfo& info) {

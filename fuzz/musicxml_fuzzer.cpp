@@ -10,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1; // archives are the mxl target's
     }
     try {
-        tonvale::fuzz::check_timeline_round_trip(tonvale::parse_score_bytes(std::move(bytes)));
+        const tonvale::Score score = tonvale::parse_score_bytes(std::move(bytes));
+        tonvale::fuzz::check_measures(score);
+        tonvale::fuzz::check_timeline_round_trip(score);
     } catch (const tonvale::Error&) {
     }
     return 0;

@@ -33,6 +33,7 @@ TEST(PieceAnalysis, CadenceGivesOneRowPerEventWithOnsetsPitchClassesAndStrongest
     for (std::size_t i = 0; i < 3; ++i) {
         const EventFacts& event = piece.events[i];
         EXPECT_EQ(event.key.bar, static_cast<int>(i + 1));
+        EXPECT_EQ(event.printed_measure, std::to_string(i + 1));
         ASSERT_TRUE(event.onset.has_value());
         EXPECT_EQ(*event.onset, Rational(4 * static_cast<std::int64_t>(i)));
         EXPECT_EQ(event.pitch_classes, classes[i]) << i;
@@ -93,6 +94,26 @@ TEST(PieceAnalysis, EventsStartAtTheirFirstTimePointWithTheNotesSoundingThere) {
     ASSERT_EQ(late.events.size(), 1u);
     EXPECT_EQ(late.events[0].onset, Rational(1, 2));
     EXPECT_EQ(late.events[0].pitch_classes, 0x091);
+}
+
+TEST(PieceAnalysis, PrintedMeasureIsTheScoresOwnNumberNotTheMetresBar) {
+    // A half-bar pickup numbered 0: the metre's bar 1 holds measures 0 and 1.
+    const std::string triad = pitch("C", 4, 2) + pitch("E", 4, 2, true) + pitch("G", 4, 2, true);
+    const std::string seventh =
+        pitch("G", 3, 4) + pitch("B", 3, 4, true) + pitch("D", 4, 4, true) + pitch("F", 4, 4, true);
+    const PieceFacts piece =
+        facts_of("<score-partwise><part-list><score-part id=\"P\"/></part-list><part id=\"P\">"
+                 "<measure number=\"0\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+                 "<beat-type>4</beat-type></time></attributes>" +
+                 triad + "</measure><measure number=\"1\">" + seventh +
+                 "</measure></part></score-partwise>");
+    EXPECT_EQ(piece.measures, 2u);
+    ASSERT_EQ(piece.events.size(), 2u);
+    EXPECT_EQ(piece.events[0].key.bar, 1);
+    EXPECT_EQ(piece.events[0].printed_measure, "0");
+    EXPECT_EQ(piece.events[1].key.bar, 1);
+    EXPECT_EQ(piece.events[1].key.beat, 3);
+    EXPECT_EQ(piece.events[1].printed_measure, "1");
 }
 
 TEST(PieceAnalysis, UnreadableScoresThrowWithoutNamingTheFile) {
