@@ -6,6 +6,7 @@
 #include "engine/error.hpp"
 #include "grid/chord_categories.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -57,6 +58,8 @@ void merge_table(const std::vector<fs::path>& folders, std::string_view table,
                  const std::function<void(std::string_view)>& write) {
     std::vector<std::unique_ptr<TableInput>> inputs;
     const std::string expected_header = header.substr(0, header.size() - 1);
+    const auto columns =
+        static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
     for (const fs::path& folder : folders) {
         auto input = std::make_unique<TableInput>();
         input->path = folder / table;
@@ -94,6 +97,11 @@ void merge_table(const std::vector<fs::path>& folders, std::string_view table,
             throw Error("\"" + last_name + "\" is in both " + folders[last_input].string() +
                         " and " + folders[i].string());
         }
+        if (input.fields.size() != columns) {
+            throw Error(input.path.string() + ": a record has " +
+                        std::to_string(input.fields.size()) + " fields instead of " +
+                        std::to_string(columns));
+        }
         visit(input.fields);
         write(input.text + "\n");
         last_name = input.fields[0];
@@ -103,13 +111,6 @@ void merge_table(const std::vector<fs::path>& folders, std::string_view table,
         if (input.more) {
             order.push(i);
         }
-    }
-}
-
-void expect_fields(const Fields& fields, std::size_t count, std::string_view table) {
-    if (fields.size() != count) {
-        throw Error(std::string(table) + ": a record has " + std::to_string(fields.size()) +
-                    " fields instead of " + std::to_string(count));
     }
 }
 
@@ -137,39 +138,33 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
     merge_table(
         inputs, PIECES_TABLE, PIECES_HEADER, true,
         [&](const Fields& fields) {
-            expect_fields(fields, 16, PIECES_TABLE);
             ++totals.pieces;
-            totals.events += whole_number(pieces_path, fields[7]);
-            totals.drive_events += whole_number(pieces_path, fields[8]);
+            totals.events += whole_number(pieces_path, fields[PIECES_EVENTS_COLUMN]);
+            totals.drive_events += whole_number(pieces_path, fields[PIECES_DRIVE_EVENTS_COLUMN]);
             for (std::size_t family = 0; family < DRIVE_FAMILY_COUNT; ++family) {
-                totals.drives_by_family[family] += whole_number(pieces_path, fields[10 + family]);
+                totals.drives_by_family[family] +=
+                    whole_number(pieces_path, fields[PIECES_FIRST_FAMILY_COLUMN + family]);
             }
         },
         [&](std::string_view record) { output.add_piece(record, {}, {}); });
     merge_table(
         inputs, EVENTS_TABLE, EVENTS_HEADER, false,
         [&](const Fields& fields) {
-            expect_fields(fields, 12, EVENTS_TABLE);
-            if (!fields[8].empty()) {
-                totals.add_entropy(fields[11]);
+            if (!fields[EVENTS_DRIVES_COLUMN].empty()) {
+                totals.add_entropy(fields[EVENTS_ENTROPY_COLUMN]);
             }
         },
         [&](std::string_view record) { output.add_piece({}, record, {}); });
     merge_table(
         inputs, PIECE_ROOT_MOTION_TABLE, PIECE_ROOT_MOTION_HEADER, false,
         [&](const Fields& fields) {
-            expect_fields(fields, 4, PIECE_ROOT_MOTION_TABLE);
             totals.root_motion[root_row(fields[1], PIECE_ROOT_MOTION_TABLE)]
                               [root_row(fields[2], PIECE_ROOT_MOTION_TABLE)] +=
                 whole_number(PIECE_ROOT_MOTION_TABLE, fields[3]);
         },
         [&](std::string_view record) { output.add_piece({}, {}, record); });
     merge_table(
-        inputs, ERRORS_TABLE, ERRORS_HEADER, true,
-        [&](const Fields& fields) {
-            expect_fields(fields, 2, ERRORS_TABLE);
-            ++totals.failures;
-        },
+        inputs, ERRORS_TABLE, ERRORS_HEADER, true, [&](const Fields&) { ++totals.failures; },
         [&](std::string_view record) { output.add_error(record); });
     output.commit();
 }

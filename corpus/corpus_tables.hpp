@@ -22,8 +22,15 @@ extern const std::string EVENTS_HEADER;
 extern const std::string PIECE_ROOT_MOTION_HEADER;
 extern const std::string ERRORS_HEADER;
 
-// Column of pieces.csv that differs from run to run (the analysis time).
+// Columns (from 0) that a merge reads back: of pieces.csv the counts of events, drive
+// events and the first family, and the one that differs from run to run (the analysis
+// time); of events.csv the drives and the entropy.
+inline constexpr std::size_t PIECES_EVENTS_COLUMN = 7;
+inline constexpr std::size_t PIECES_DRIVE_EVENTS_COLUMN = 8;
+inline constexpr std::size_t PIECES_FIRST_FAMILY_COLUMN = 10;
 inline constexpr std::size_t PIECES_TIMING_COLUMN = 15;
+inline constexpr std::size_t EVENTS_DRIVES_COLUMN = 8;
+inline constexpr std::size_t EVENTS_ENTROPY_COLUMN = 11;
 
 // Decimals of the fractions the tables write (entropy, onsets, times).
 inline constexpr int TABLE_DECIMALS = 6;
