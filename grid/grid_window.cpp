@@ -8,6 +8,7 @@
 #include "session/resource_path.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/look.hpp"
+#include "ui/window_naming.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,7 +63,8 @@ void draw_arrow(QPainter& painter, const LineSegment& line, double width) {
 GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Chord Grid Visualization"));
+    setWindowTitle(titled(QStringLiteral("Chord Grid Visualization"),
+                          QString::fromStdString(session_.input_name())));
     setStyleSheet(QStringLiteral("GridWindow { background: white; }"));
     setAutoFillBackground(true);
     QPalette white_palette = palette();
@@ -358,7 +360,9 @@ void GridWindow::redraw_entropy() {
 }
 
 QWidget* GridWindow::show_entropy_info_window(const QString& text) {
-    auto* review = new EntropyReviewWindow(text, dialogs_, this);
+    auto* review =
+        new EntropyReviewWindow(text, dialogs_, this, QString::fromStdString(session_.input_name()),
+                                QString::fromStdString(session_.suggested_stem()));
     review->show();
     return review;
 }
@@ -371,9 +375,10 @@ void GridWindow::export_pdf() {
     request.strength_map = custom_strength_map;
     request.rule_params = custom_rule_params;
     request.font_path = pdf_font_path();
-    const auto path =
-        dialogs_.save_file(this, QStringLiteral("Save Visualization as PDF"),
-                           {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), QString());
+    const auto path = dialogs_.save_file(
+        this, QStringLiteral("Save Visualization as PDF"), {QStringLiteral("PDF files (*.pdf)")},
+        QStringLiteral("pdf"),
+        proposed_name(QString::fromStdString(session_.suggested_stem()), ".pdf"));
     if (!path) {
         return;
     }
