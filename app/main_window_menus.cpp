@@ -4,6 +4,7 @@
 #include "engine/analysis_option_rules.hpp"
 #include "session/input_kind.hpp"
 #include "session/recent_files.hpp"
+#include "ui/pdf_export_report.hpp"
 #include "ui/window_naming.hpp"
 
 #include <QAction>
@@ -18,8 +19,6 @@
 #include <hpdf.h>
 #include <pugixml.hpp>
 #include <zip.h>
-
-#include <exception>
 
 namespace tonvale {
 
@@ -129,16 +128,9 @@ void MidiChordAnalyzer::export_grid_pdf() {
     if (!path) {
         return;
     }
-    try {
+    export_pdf_reporting(dialogs_, this, *path, [&] {
         session_.export_grid_pdf(GridPdfStyle{}, std::filesystem::path(path->toStdU16String()));
-    } catch (const std::exception& error) {
-        dialogs_.show_message(
-            this, MessageKind::Error, QStringLiteral("Export Error"),
-            QStringLiteral("Failed to export PDF:\n%1").arg(QString::fromStdString(error.what())));
-        return;
-    }
-    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
-                          QStringLiteral("PDF saved to:\n%1").arg(*path));
+    });
 }
 
 void MidiChordAnalyzer::show_about() {

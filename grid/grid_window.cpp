@@ -8,6 +8,7 @@
 #include "session/resource_path.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/look.hpp"
+#include "ui/pdf_export_report.hpp"
 #include "ui/window_naming.hpp"
 
 #include <QApplication>
@@ -389,16 +390,8 @@ void GridWindow::export_pdf() {
     }
     request.footer_file_name = session_.footer_file_name();
     request.events = &events;
-    try {
-        tonvale::export_pdf(request, path->toStdString());
-    } catch (const std::exception& error) {
-        dialogs_.show_message(
-            this, MessageKind::Error, QStringLiteral("Export Error"),
-            QStringLiteral("Failed to export PDF:\n%1").arg(QString::fromStdString(error.what())));
-        return;
-    }
-    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
-                          QStringLiteral("PDF saved to:\n%1").arg(*path));
+    export_pdf_reporting(dialogs_, this, *path,
+                         [&] { tonvale::export_pdf(request, path->toStdString()); });
 }
 
 GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {
