@@ -11,6 +11,8 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -68,6 +70,7 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
     setAcceptDrops(true);
     build_ui();
     show_splash();
+    show_session_state();
     connect(&notifier_, &SessionNotifier::options_changed, this,
             &MidiChordAnalyzer::apply_changed_options);
     connect(&notifier_, &SessionNotifier::strengths_changed, this,
@@ -116,6 +119,13 @@ void MidiChordAnalyzer::build_ui() {
     show_grid_btn->setEnabled(false);
     save_analysis_btn->setEnabled(false);
     layout->addLayout(row);
+
+    options_label = new QLabel(this);
+    options_label->setFont(ui_font(9));
+    options_label->setContentsMargins(10, 0, 10, 0);
+    layout->addWidget(options_label);
+    build_menus();
+    layout->setMenuBar(menu_bar);
 
     result_text = new QTextEdit(this);
     result_text->setReadOnly(true);
@@ -198,10 +208,12 @@ void MidiChordAnalyzer::open_score(const std::filesystem::path& path) {
             QStringLiteral("Failed to load score:\n%1").arg(QString::fromStdString(error.what())));
         return;
     }
+    remember_recent(path);
     if (!session_.has_score()) {
         std::cout << "No score loaded." << std::endl;
     }
     run_analysis();
+    reopen_grid_window();
 }
 
 void MidiChordAnalyzer::set_result_text(const QString& text) {
@@ -221,6 +233,7 @@ void MidiChordAnalyzer::show_listing() {
     }
     show_grid_btn->setEnabled(available);
     save_analysis_btn->setEnabled(available);
+    show_session_state();
 }
 
 void MidiChordAnalyzer::run_analysis() {
@@ -240,6 +253,7 @@ void MidiChordAnalyzer::display_results() {
 }
 
 void MidiChordAnalyzer::apply_changed_options() {
+    show_session_state();
     if (session_.has_score()) {
         run_analysis();
     } else if (session_.analyzed_events()) {
@@ -249,16 +263,23 @@ void MidiChordAnalyzer::apply_changed_options() {
             // The listing stays as it was; the options are applied all the same.
         }
     }
-    if (grid_window_) {
-        try {
-            grid_window_->close();
-            grid_window_ = nullptr;
-            if (session_.analyzed_events()) {
-                show_grid_window();
-            }
-        } catch (const std::exception&) {
-            // Reopening the grid is a convenience; a failure leaves it closed.
+    reopen_grid_window();
+}
+
+void MidiChordAnalyzer::reopen_grid_window() {
+    if (!grid_window_) {
+        return;
+    }
+    const QRect geometry = grid_window_->geometry();
+    try {
+        grid_window_->close();
+        grid_window_ = nullptr;
+        show_grid_window();
+        if (grid_window_) {
+            grid_window_->setGeometry(geometry);
         }
+    } catch (const std::exception&) {
+        // Reopening the grid is a convenience; a failure leaves it closed.
     }
 }
 
@@ -287,8 +308,15 @@ void MidiChordAnalyzer::show_grid_window() {
 }
 
 void MidiChordAnalyzer::open_settings() {
+    // One settings window: two could apply contradictory options.
+    if (settings_window_) {
+        settings_window_->raise();
+        settings_window_->activateWindow();
+        return;
+    }
     auto* settings = new SettingsWindow(session_, dialogs_, notifier_, this);
     settings->show();
+    settings_window_ = settings;
 }
 
 void MidiChordAnalyzer::open_keyboard() {

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <optional>
 
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTextEdit;
 
@@ -37,6 +41,21 @@ public:
     QPushButton* save_analysis_btn = nullptr;
     QPushButton* load_analysis_btn = nullptr;
     QTextEdit* result_text = nullptr;
+    // The analysis options in force, in one line.
+    QLabel* options_label = nullptr;
+
+    // The menu bar: File, View and Help, with the usual shortcuts.
+    QMenuBar* menu_bar = nullptr;
+    QAction* open_score_action = nullptr;
+    QAction* open_analysis_action = nullptr;
+    QAction* save_analysis_action = nullptr;
+    QAction* export_pdf_action = nullptr;
+    QAction* quit_action = nullptr;
+    QAction* grid_action = nullptr;
+    QAction* keyboard_action = nullptr;
+    QAction* settings_action = nullptr;
+    QAction* about_action = nullptr;
+    QMenu* recent_menu = nullptr;
 
     Dialogs& dialogs() const { return dialogs_; }
     const MidiAvailability& midi_availability() const { return midi_; }
@@ -63,6 +82,12 @@ public:
     void open_keyboard();
     void save_analysis_txt();
     void load_analysis_txt();
+    // Loads the analysis file at `path`; a file that cannot be read, or holds no analysis
+    // line, is reported and changes nothing.
+    void load_analysis_file(const std::filesystem::path& path);
+    // "Export PDF...": the grid of the listing in colour, as the grid window exports it.
+    void export_grid_pdf();
+    void show_about();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -70,16 +95,27 @@ protected:
 
 private:
     void build_ui();
+    void build_menus();
+    void rebuild_recent_menu();
+    // Puts `path` first in the recent files, which persist between runs.
+    void remember_recent(const std::filesystem::path& path);
+    void open_recent(const QString& path);
+    // The title, the options line and the menu's enabled actions after any change.
+    void show_session_state();
     void show_listing();
     void set_result_text(const QString& text);
     void apply_changed_options();
     void apply_changed_strengths();
+    // An open grid shows the session's new results: it is closed and, when there are
+    // results, opened anew in the same place and size.
+    void reopen_grid_window();
 
     Dialogs& dialogs_;
     MidiAvailability midi_;
     AnalysisSession session_;
     SessionNotifier notifier_;
     QPointer<QWidget> grid_window_;
+    QPointer<QWidget> settings_window_;
     // Created with the first keyboard window; shared by all of them.
     std::optional<KeyboardDevices> keyboard_devices_;
 };

@@ -1,6 +1,8 @@
 // The main window's analysis file actions: "Save Analysis" and "Load Analysis".
 #include "app/main_window.hpp"
 
+#include "ui/window_naming.hpp"
+
 #include <exception>
 
 namespace tonvale {
@@ -18,8 +20,9 @@ void MidiChordAnalyzer::save_analysis_txt() {
                               QStringLiteral("No analysis to save."));
         return;
     }
-    auto path = dialogs_.save_file(this, QStringLiteral("Save Analysis"), ANALYSIS_FILTERS,
-                                   QStringLiteral("txt"), QString());
+    auto path = dialogs_.save_file(
+        this, QStringLiteral("Save Analysis"), ANALYSIS_FILTERS, QStringLiteral("txt"),
+        proposed_name(QString::fromStdString(session_.suggested_stem()), ".txt"));
     if (!path) {
         return;
     }
@@ -36,21 +39,28 @@ void MidiChordAnalyzer::save_analysis_txt() {
 
 void MidiChordAnalyzer::load_analysis_txt() {
     auto path = dialogs_.open_file(this, QStringLiteral("Load Analysis"), ANALYSIS_FILTERS);
-    if (!path) {
-        return;
+    if (path) {
+        load_analysis_file(std::filesystem::path(path->toStdU16String()));
     }
+}
+
+void MidiChordAnalyzer::load_analysis_file(const std::filesystem::path& path) {
+    const QString shown = QString::fromStdU16String(path.u16string());
     try {
-        // Read completely first: a file that cannot be read leaves the current analysis.
-        session_.load_analysis_file(std::filesystem::path(path->toStdU16String()));
+        // Read completely first: a file that cannot be read, or that holds no analysis,
+        // leaves the current analysis.
+        session_.load_analysis_file(path, AnalysisSession::EmptyAnalysis::refuse);
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Error"),
                               QStringLiteral("Failed to load analysis:\n%1").arg(error.what()));
         return;
     }
+    remember_recent(path);
     show_listing();
+    reopen_grid_window();
     emit notifier_.analysis_changed();
     dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Loaded"),
-                          QStringLiteral("Analysis loaded from %1").arg(*path));
+                          QStringLiteral("Analysis loaded from %1").arg(shown));
 }
 
 } // namespace tonvale

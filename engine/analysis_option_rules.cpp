@@ -32,6 +32,27 @@ int sensitivity_level_from_text(std::string_view text) {
     return it == SENSITIVITY_LEVELS.end() ? default_level().level : it->level;
 }
 
+int sensitivity_level_in_force(const AnalysisOptions& options) {
+    auto it = std::find_if(
+        SENSITIVITY_LEVELS.begin(), SENSITIVITY_LEVELS.end(), [&](const SensitivityLevel& row) {
+            return row.merge_jaccard_threshold == options.merge_jaccard_threshold &&
+                   row.merge_bass_overlap == options.merge_bass_overlap &&
+                   row.merge_bar_distance == options.merge_bar_distance &&
+                   row.merge_diff_max == options.merge_diff_max;
+        });
+    return it == SENSITIVITY_LEVELS.end() ? options.collapse_sensitivity_pos : it->level;
+}
+
+std::string options_summary(const AnalysisOptions& options) {
+    std::string mode = options.analysis_mode == "time_segment"
+                           ? "Time segments (" + options.segment_size + ")"
+                           : std::string("Event mode");
+    return mode + " · Sensitivity: " +
+           std::string(sensitivity_level(sensitivity_level_in_force(options)).text) +
+           " · Pedal: " + options.pedal_mode +
+           " · Triads: " + (options.include_triads ? "on" : "off");
+}
+
 void apply_sensitivity_level(AnalysisOptions& options, int level) {
     const SensitivityLevel& row = sensitivity_level(level);
     options.collapse_sensitivity_pos = row.level;

@@ -3,6 +3,7 @@
 #include "engine/analysis_options.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tonvale {
@@ -26,6 +27,14 @@ const SensitivityLevel& sensitivity_level(int level);
 
 // The level of a list text; a text not in the list counts as level 3.
 int sensitivity_level_from_text(std::string_view text);
+
+// The level whose merge thresholds the options hold (the start-up options hold level 5's
+// under the stored level 3); the stored level when no row matches them.
+int sensitivity_level_in_force(const AnalysisOptions& options);
+
+// The options in force in one line, as the main window shows them:
+// "Event mode · Sensitivity: Focus on clear changes · Pedal: Off · Triads: on".
+std::string options_summary(const AnalysisOptions& options);
 
 // Stores the level (an unknown level counts as 3) with its merge thresholds, and
 // switches collapsing back on, as the settings window's Apply does.

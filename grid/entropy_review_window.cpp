@@ -4,6 +4,7 @@
 #include "results/atomic_file.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/look.hpp"
+#include "ui/window_naming.hpp"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -30,10 +31,11 @@ QFont review_font() {
 
 } // namespace
 
-EntropyReviewWindow::EntropyReviewWindow(const QString& text, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), text_(text), dialogs_(dialogs) {
+EntropyReviewWindow::EntropyReviewWindow(const QString& text, Dialogs& dialogs, QWidget* parent,
+                                         const QString& source_name, const QString& source_stem)
+    : QWidget(parent, Qt::Window), text_(text), dialogs_(dialogs), source_stem_(source_stem) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Entropy Review"));
+    setWindowTitle(titled(QStringLiteral("Entropy Review"), source_name));
     setStyleSheet(QStringLiteral("EntropyReviewWindow { background: white; }"));
 
     text_area = new QPlainTextEdit(this);
@@ -67,9 +69,9 @@ EntropyReviewWindow::EntropyReviewWindow(const QString& text, Dialogs& dialogs, 
 }
 
 void EntropyReviewWindow::save() {
-    const auto path = dialogs_.save_file(this, QStringLiteral("Save Entropy Info"),
-                                         {QStringLiteral("Text files (*.txt)")},
-                                         QStringLiteral("txt"), QString());
+    const auto path = dialogs_.save_file(
+        this, QStringLiteral("Save Entropy Info"), {QStringLiteral("Text files (*.txt)")},
+        QStringLiteral("txt"), proposed_name(source_stem_, "-review.txt"));
     if (!path) {
         return;
     }

@@ -10,10 +10,14 @@ namespace tonvale {
 class Dialogs;
 
 // Shows the entropy review text in a fixed-width font and saves it to a text file.
+// `source_name` (the reviewed file, may be empty) goes into the title; the save dialog
+// proposes "<source_stem>-review.txt".
 class EntropyReviewWindow : public QWidget {
     Q_OBJECT
 public:
-    EntropyReviewWindow(const QString& text, Dialogs& dialogs, QWidget* parent);
+    EntropyReviewWindow(const QString& text, Dialogs& dialogs, QWidget* parent,
+                        const QString& source_name = QString(),
+                        const QString& source_stem = QString());
 
     void save();
 
@@ -23,6 +27,7 @@ public:
 private:
     QString text_;
     Dialogs& dialogs_;
+    QString source_stem_;
 };
 
 } // namespace tonvale

@@ -8,6 +8,8 @@
 #include "session/resource_path.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/look.hpp"
+#include "ui/pdf_export_report.hpp"
+#include "ui/window_naming.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,7 +64,8 @@ void draw_arrow(QPainter& painter, const LineSegment& line, double width) {
 GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Chord Grid Visualization"));
+    setWindowTitle(titled(QStringLiteral("Chord Grid Visualization"),
+                          QString::fromStdString(session_.input_name())));
     setStyleSheet(QStringLiteral("GridWindow { background: white; }"));
     setAutoFillBackground(true);
     QPalette white_palette = palette();
@@ -358,7 +361,9 @@ void GridWindow::redraw_entropy() {
 }
 
 QWidget* GridWindow::show_entropy_info_window(const QString& text) {
-    auto* review = new EntropyReviewWindow(text, dialogs_, this);
+    auto* review =
+        new EntropyReviewWindow(text, dialogs_, this, QString::fromStdString(session_.input_name()),
+                                QString::fromStdString(session_.suggested_stem()));
     review->show();
     return review;
 }
@@ -371,9 +376,10 @@ void GridWindow::export_pdf() {
     request.strength_map = custom_strength_map;
     request.rule_params = custom_rule_params;
     request.font_path = pdf_font_path();
-    const auto path =
-        dialogs_.save_file(this, QStringLiteral("Save Visualization as PDF"),
-                           {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), QString());
+    const auto path = dialogs_.save_file(
+        this, QStringLiteral("Save Visualization as PDF"), {QStringLiteral("PDF files (*.pdf)")},
+        QStringLiteral("pdf"),
+        proposed_name(QString::fromStdString(session_.suggested_stem()), ".pdf"));
     if (!path) {
         return;
     }
@@ -384,16 +390,8 @@ void GridWindow::export_pdf() {
     }
     request.footer_file_name = session_.footer_file_name();
     request.events = &events;
-    try {
-        tonvale::export_pdf(request, path->toStdString());
-    } catch (const std::exception& error) {
-        dialogs_.show_message(
-            this, MessageKind::Error, QStringLiteral("Export Error"),
-            QStringLiteral("Failed to export PDF:\n%1").arg(QString::fromStdString(error.what())));
-        return;
-    }
-    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
-                          QStringLiteral("PDF saved to:\n%1").arg(*path));
+    export_pdf_reporting(dialogs_, this, *path,
+                         [&] { tonvale::export_pdf(request, path->toStdString()); });
 }
 
 GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {

@@ -44,11 +44,12 @@ inline constexpr std::array<std::string_view, 18> TONIC_CHOICES = {
     "No Tonic", "C",  "C#", "Db", "D",  "D#", "Eb", "E",  "F",
     "F#",       "Gb", "G",  "G#", "Ab", "A",  "A#", "Bb", "B"};
 
-// The map a scorer uses when it is given no rule parameters at all.
+// The map a scorer uses when it is given no rule parameters at all; the strength dialog
+// shows it when no map is held, and "Reset Defaults" restores it.
 const RuleParams& SCORING_DEFAULT_RULE_PARAMS();
 
-// The dialog's defaults: what it shows when no map is held, what "Reset Defaults"
-// restores, and the per-key fallback of a scorer given an incomplete map.
+// The per-key fallback of a scorer given an incomplete map, and of a preset file that
+// lacks a key.
 const RuleParams& DEFAULT_RULE_PARAMS();
 
 // The value of `key`, or nullptr when the map lacks it (the first entry wins).

@@ -35,8 +35,13 @@ void AnalysisSession::load_timeline_json(const std::filesystem::path& path) {
     input_path_ = path;
 }
 
-void AnalysisSession::load_analysis_file(const std::filesystem::path& path) {
-    load_events(read_analysis_file(path));
+void AnalysisSession::load_analysis_file(const std::filesystem::path& path, EmptyAnalysis empty) {
+    EventSequence events = read_analysis_file(path);
+    if (events.empty() && empty == EmptyAnalysis::refuse) {
+        throw Error(path.string() +
+                    ": no analysis lines (\"bar|beat|time signature|drives|basses\") in the file");
+    }
+    load_events(events);
     input_kind_ = InputKind::analysis_file;
     input_path_ = path;
 }
@@ -137,8 +142,30 @@ std::string AnalysisSession::footer_file_name() const {
     return score_path_ ? score_path_->filename().string() : std::string();
 }
 
+std::string AnalysisSession::input_name() const {
+    return input_path_ ? input_path_->filename().string() : std::string();
+}
+
+std::string AnalysisSession::suggested_stem() const {
+    if (score_path_) {
+        return score_path_->stem().string();
+    }
+    return input_path_ ? input_path_->stem().string() : std::string();
+}
+
 std::string AnalysisSession::grid_pdf(const GridPdfStyle& style) const {
     const EventMap listed = listed_events();
+    return render_grid_pdf(pdf_request(style, listed));
+}
+
+void AnalysisSession::export_grid_pdf(const GridPdfStyle& style,
+                                      const std::filesystem::path& path) const {
+    const EventMap listed = listed_events();
+    export_pdf(pdf_request(style, listed), path);
+}
+
+PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style,
+                                              const EventMap& listed) const {
     PdfExportRequest request;
     request.events = &listed;
     request.color = style.color;
@@ -148,7 +175,7 @@ std::string AnalysisSession::grid_pdf(const GridPdfStyle& style) const {
     request.rule_params = rule_params_;
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
-    return render_grid_pdf(request);
+    return request;
 }
 
 } // namespace tonvale

@@ -3,6 +3,7 @@
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
 #include "engine/score.hpp"
+#include "grid/pdf_export.hpp"
 #include "harmony/strength_map.hpp"
 #include "scoring/rule_parameters.hpp"
 #include "session/input_kind.hpp"
@@ -45,8 +46,12 @@ public:
     // Reads a timeline JSON as the loaded score (a timeline has no score file).
     void load_timeline_json(const std::filesystem::path& path);
     // Reads an analysis text file; its events, in the order of the file's lines for the
-    // review, replace the current ones and are listed.
-    void load_analysis_file(const std::filesystem::path& path);
+    // review, replace the current ones and are listed. With `EmptyAnalysis::refuse`, a
+    // file without a single analysis line (a score chosen by mistake, an empty file)
+    // throws Error instead.
+    enum class EmptyAnalysis { accept, refuse };
+    void load_analysis_file(const std::filesystem::path& path,
+                            EmptyAnalysis empty = EmptyAnalysis::accept);
     // Takes events made elsewhere (an analysis file's, in the order of its lines) as the
     // current ones and lists them.
     void load_events(const EventSequence& events);
@@ -90,11 +95,19 @@ public:
     void save_analysis_file(const std::filesystem::path& path) const;
     // The PDF of the grid of the listed events, its footer naming the score file.
     std::string grid_pdf(const GridPdfStyle& style) const;
+    // Writes that PDF to `path` whole, or leaves an earlier file there untouched.
+    void export_grid_pdf(const GridPdfStyle& style, const std::filesystem::path& path) const;
     // The file name a PDF's footer shows: the loaded score's, or empty.
     std::string footer_file_name() const;
+    // The name of the last input loaded, for window titles; empty before any.
+    std::string input_name() const;
+    // The name save dialogs start from: the loaded score's without its extension, else
+    // the last input's; empty before any.
+    std::string suggested_stem() const;
 
 private:
     void clear_results();
+    PdfExportRequest pdf_request(const GridPdfStyle& style, const EventMap& listed) const;
 
     AnalysisOptions options_;
     std::optional<RuleParams> rule_params_;

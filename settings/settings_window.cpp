@@ -338,7 +338,8 @@ void SettingsWindow::fill_from_options() {
                                                               : QStringLiteral("Auto"));
     duration_check->setChecked(options.min_duration > 0.0);
     duration_combo->setEditText(qt(duration_text_of(options.min_duration)));
-    sensitivity_combo->setEditText(qt(sensitivity_level(options.collapse_sensitivity_pos).text));
+    // The level whose thresholds are in force, so that an unchanged Apply analyses alike.
+    sensitivity_combo->setEditText(qt(sensitivity_level(sensitivity_level_in_force(options)).text));
 }
 
 QString SettingsWindow::chosen_mode() const {

@@ -132,8 +132,10 @@ DriveStrengthParametersDialog::DriveStrengthParametersDialog(
     : QDialog(parent), tooltip(std::make_shared<TooltipSlot>()), dialogs_(dialogs) {
     strength_map = current_strength_map && !current_strength_map->empty() ? *current_strength_map
                                                                           : DEFAULT_STRENGTH_MAP();
-    rule_params = current_rule_params && !current_rule_params->empty() ? *current_rule_params
-                                                                       : DEFAULT_RULE_PARAMS();
+    // Without parameters of its own the scoring uses its defaults: the dialog shows them.
+    rule_params = current_rule_params && !current_rule_params->empty()
+                      ? *current_rule_params
+                      : SCORING_DEFAULT_RULE_PARAMS();
     setWindowTitle(QStringLiteral("Drive Strength Configuration"));
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(true);
@@ -431,7 +433,7 @@ void DriveStrengthParametersDialog::reject() {
 }
 
 void DriveStrengthParametersDialog::reset_defaults() {
-    set_field_texts(fields_from_maps(DEFAULT_STRENGTH_MAP(), DEFAULT_RULE_PARAMS()));
+    set_field_texts(fields_from_maps(DEFAULT_STRENGTH_MAP(), SCORING_DEFAULT_RULE_PARAMS()));
 }
 
 void DriveStrengthParametersDialog::save_preset() {

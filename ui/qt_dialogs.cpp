@@ -1,10 +1,30 @@
 #include "ui/qt_dialogs.hpp"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace tonvale {
+
+namespace {
+
+// Each file dialog, told by its title, opens in the folder it was last left in, also
+// after a restart.
+QString settings_key(const QString& title) {
+    return QStringLiteral("folders/") + title;
+}
+
+QString last_folder(const QString& title) {
+    return QSettings().value(settings_key(title)).toString();
+}
+
+void remember_folder(const QString& title, const QString& chosen) {
+    QSettings().setValue(settings_key(title), QFileInfo(chosen).absolutePath());
+}
+
+} // namespace
 
 void QtDialogs::show_message(QWidget* parent, MessageKind kind, const QString& title,
                              const QString& text) {
@@ -23,10 +43,12 @@ void QtDialogs::show_message(QWidget* parent, MessageKind kind, const QString& t
 
 std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title,
                                             const QStringList& filters) {
-    QString path = QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));
+    QString path =
+        QFileDialog::getOpenFileName(parent, title, last_folder(title), filters.join(";;"));
     if (path.isEmpty()) {
         return std::nullopt;
     }
+    remember_folder(title, path);
     return path;
 }
 
@@ -34,7 +56,7 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& titl
                                             const QStringList& filters,
                                             const QString& default_suffix,
                                             const QString& proposed_name) {
-    QFileDialog dialog(parent, title, QString(), filters.join(";;"));
+    QFileDialog dialog(parent, title, last_folder(title), filters.join(";;"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(default_suffix);
     if (!proposed_name.isEmpty()) {
@@ -43,6 +65,7 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& titl
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    remember_folder(title, dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 

@@ -50,6 +50,30 @@ TEST(SensitivityLevels, StartUpThresholdsAreLevelFivesUnderLevelThree) {
     EXPECT_EQ(options.merge_bar_distance, 0);
 }
 
+TEST(SensitivityLevels, TheLevelInForceIsTheOneWhoseThresholdsTheOptionsHold) {
+    AnalysisOptions options;
+    EXPECT_EQ(sensitivity_level_in_force(options), 5); // stored 3, thresholds of 5
+    for (int level : {1, 2, 3, 5, 7}) {
+        apply_sensitivity_level(options, level);
+        EXPECT_EQ(sensitivity_level_in_force(options), level);
+    }
+    options.merge_bar_distance = 9; // no row has these: the stored level
+    EXPECT_EQ(sensitivity_level_in_force(options), 7);
+}
+
+TEST(OptionsSummary, NamesModeSensitivityPedalAndTriads) {
+    AnalysisOptions options;
+    EXPECT_EQ(options_summary(options),
+              "Event mode · Sensitivity: Focus on clear changes · Pedal: Off · Triads: on");
+    options.analysis_mode = "time_segment";
+    options.segment_size = "bars";
+    options.pedal_mode = "Half Bar";
+    options.include_triads = false;
+    apply_sensitivity_level(options, 1);
+    EXPECT_EQ(options_summary(options), "Time segments (bars) · Sensitivity: Record all variations"
+                                        " · Pedal: Half Bar · Triads: off");
+}
+
 TEST(DurationFilter, TextsToMinimumDuration) {
     EXPECT_EQ(min_duration_from_text("32nd notes"), 0.125);
     EXPECT_EQ(min_duration_from_text("16th notes"), 0.25);

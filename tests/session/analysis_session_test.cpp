@@ -2,11 +2,13 @@
 #include "engine/timeline_json.hpp"
 #include "session/analysis_session.hpp"
 #include "session/input_kind.hpp"
+#include "session/recent_files.hpp"
 #include "session/resource_path.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tonvale {
@@ -56,6 +58,8 @@ TEST(AnalysisSession, EachKindOfInputLoadsAndIsListed) {
     EXPECT_EQ(score.input_kind(), InputKind::score);
     EXPECT_EQ(score.score_path(), folder / "piece.musicxml");
     EXPECT_EQ(score.footer_file_name(), "piece.musicxml");
+    EXPECT_EQ(score.input_name(), "piece.musicxml");
+    EXPECT_EQ(score.suggested_stem(), "piece");
     EXPECT_EQ(score.listing_text().rfind("Bar 1, Beat 1 (4/4): G7", 0), 0u) << score.listing_text();
     ASSERT_TRUE(score.entropy_review_text());
     EXPECT_EQ(score.listed_events().size(), score.listed_keys().size());
@@ -77,6 +81,8 @@ TEST(AnalysisSession, EachKindOfInputLoadsAndIsListed) {
     EXPECT_EQ(score.entropy_review_text(), timeline.entropy_review_text());
     EXPECT_TRUE(score.has_score());
     EXPECT_EQ(score.footer_file_name(), "piece.musicxml");
+    EXPECT_EQ(score.input_name(), "two.txt");
+    EXPECT_EQ(score.suggested_stem(), "piece"); // names come from the score
 
     try {
         score.load_input(folder / "notes.pdf");
@@ -141,6 +147,20 @@ TEST(AnalysisSession, ListingFollowsTheOptionsInForce) {
     for (const auto& [key, record] : session.listed_events()) {
         EXPECT_FALSE(record.chords.empty()) << key.bar;
     }
+}
+
+TEST(RecentFiles, NewestFirstEachOnceAndBounded) {
+    std::vector<std::string> recent;
+    for (int i = 0; i < 12; ++i) {
+        recent = with_recent_file(recent, "f" + std::to_string(i));
+    }
+    ASSERT_EQ(recent.size(), MAX_RECENT_FILES);
+    EXPECT_EQ(recent.front(), "f11");
+    EXPECT_EQ(recent.back(), "f2");
+    recent = with_recent_file(recent, "f5"); // an old entry moves to the front
+    EXPECT_EQ(recent.front(), "f5");
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), "f5"), 1);
+    EXPECT_EQ(recent.size(), MAX_RECENT_FILES);
 }
 
 TEST(ResourcePath, ThePdfFontIsTheProgramsOwnElseTheSystems) {

@@ -15,10 +15,6 @@ const char* const LOADED_FILE = "12|3|4/4|C#7,G7✅²|G+B\n"
                                 "\n"
                                 "Legend: ✅=Clean stack, ²=Root doubled, ³=Root tripled or more\n";
 
-QString qpath(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 TEST(SaveAnalysisTest, WithoutAnAnalysisWarnsThatThereIsNothingToSave) {
     MainWindowFixture fixture;
     fixture.window->save_analysis_txt();
@@ -162,24 +158,33 @@ TEST(LoadAnalysisTest, AFailedLoadKeepsThePreviousAnalysis) {
     }
 }
 
-TEST(LoadAnalysisTest, AFileWithoutEventLinesLoadsAsAnEmptyAnalysis) {
+// A file without a single analysis line used to "load" as an empty analysis, throwing the
+// current one away: a score chosen by mistake, an empty file, a copied listing.
+TEST(LoadAnalysisTest, AFileWithoutAnalysisLinesIsRefusedAndKeepsTheAnalysis) {
     MainWindowFixture fixture;
-    fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
-    auto path = fixture.write_score("copied.txt", "Bar 1, Beat 1 (4/4): C7 (bass = C)\n");
-    fixture.dialogs.open_answers.push_back(qpath(path));
-    fixture.window->load_analysis_txt();
-    EXPECT_EQ(fixture.dialogs.messages.back().title, QStringLiteral("Loaded"));
-    ASSERT_TRUE(fixture.window->session().analyzed_events().has_value());
-    EXPECT_TRUE(fixture.window->session().analyzed_events()->empty());
-    EXPECT_TRUE(fixture.window->session().listed_keys().empty());
-    EXPECT_EQ(fixture.results(), QString());
-
-    fixture.window->show_grid_btn->click();
-    EXPECT_TRUE(open_windows<GridWindow>().empty());
-    fixture.dialogs.messages.clear();
-    fixture.window->save_analysis_btn->click();
-    ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fixture.dialogs.messages[0].text, QStringLiteral("No analysis to save."));
+    auto score = fixture.write_score("two.musicxml", two_chord_score());
+    fixture.load_score(score);
+    const EventMap events = *fixture.window->session().analyzed_events();
+    const QString listing = fixture.results();
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"copied.txt", "Bar 1, Beat 1 (4/4): C7 (bass = C)\n"},
+             {"empty.txt", ""},
+             {"score.txt", two_chord_score()}}) {
+        fixture.dialogs.messages.clear();
+        auto path = fixture.write_score(name, content);
+        fixture.dialogs.open_answers.push_back(qpath(path));
+        fixture.window->load_analysis_txt();
+        ASSERT_EQ(fixture.dialogs.messages.size(), 1u) << name;
+        EXPECT_EQ(fixture.dialogs.messages[0].kind, MessageKind::Error) << name;
+        EXPECT_TRUE(fixture.dialogs.messages[0].text.startsWith(
+            QStringLiteral("Failed to load analysis:\n")))
+            << name;
+        EXPECT_TRUE(fixture.dialogs.messages[0].text.contains(QStringLiteral("no analysis lines")))
+            << fixture.dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(*fixture.window->session().analyzed_events(), events) << name;
+        EXPECT_EQ(fixture.results(), listing) << name;
+        EXPECT_TRUE(fixture.window->save_analysis_btn->isEnabled()) << name;
+    }
 }
 
 } // namespace

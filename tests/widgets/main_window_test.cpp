@@ -1,5 +1,6 @@
 #include "grid/grid_window.hpp"
 #include "keyboard/keyboard_window.hpp"
+#include "results/analysis_file.hpp"
 #include "widget_test_support.hpp"
 
 #include <QDragEnterEvent>
@@ -222,6 +223,46 @@ TEST(MainWindowGridTest, ShowGridOpensOneWindowAndANewOneAfterItIsClosed) {
     fixture.window->show_grid_btn->click();
     EXPECT_EQ(open_windows<GridWindow>().size(), 1u);
     EXPECT_FALSE(fixture.window->grid_window() == nullptr);
+}
+
+// An open grid used to keep showing the previous score's results beside the new listing.
+TEST(MainWindowGridTest, AnOpenGridFollowsEveryLoadInItsPlace) {
+    MainWindowFixture fixture;
+    auto two = fixture.write_score("two.musicxml", two_chord_score());
+    std::string one_chord = two_chord_score();
+    const std::size_t second_bar = one_chord.find("<measure number=\"2\">");
+    one_chord.erase(second_bar, one_chord.find("</part>") - second_bar);
+    auto one = fixture.write_score("one.musicxml", one_chord);
+    fixture.load_score(two);
+    fixture.window->show_grid_btn->click();
+    QPointer<QWidget> first = fixture.window->grid_window();
+    ASSERT_TRUE(first);
+    first->setGeometry(QRect(40, 60, 700, 500));
+    const QRect place = first->geometry();
+    const EventMap two_events = *fixture.window->session().analyzed_events();
+    const EventMap two_columns = qobject_cast<GridWindow*>(first)->events;
+
+    auto grid_columns = [&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto grids = open_windows<GridWindow>();
+        return grids.size() == 1 ? grids[0]->events : EventMap();
+    };
+    fixture.load_score(one);
+    ASSERT_TRUE(fixture.dialogs.messages.empty());
+    EXPECT_EQ(grid_columns(), fixture.window->session().listed_events());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_NE(grid_columns(), two_columns);
+    EXPECT_EQ(fixture.window->grid_window()->geometry(), place);
+
+    // A loaded analysis file redraws it too; a file that cannot be read leaves it alone.
+    auto saved = fixture.folder / "two.txt";
+    write_file(saved, analysis_file_text(two_events));
+    fixture.dialogs.open_answers.push_back(qpath(saved));
+    fixture.window->load_analysis_btn->click();
+    EXPECT_EQ(grid_columns(), two_columns);
+    QPointer<QWidget> current = fixture.window->grid_window();
+    fixture.load_score(fixture.write_score("broken.musicxml", "<score-partwise>"));
+    EXPECT_EQ(fixture.window->grid_window(), current.data());
 }
 
 TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {

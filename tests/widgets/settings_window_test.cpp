@@ -23,16 +23,19 @@ namespace {
 struct SettingsFixture : MainWindowFixture {
     explicit SettingsFixture(bool with_assets = true) : MainWindowFixture(with_assets) {}
 
-    // Presses "Settings" and gives the window that opened.
+    // Closes the settings window if one is open, presses "Settings" and gives the window
+    // that opened.
     SettingsWindow& open() {
-        auto before = open_windows<SettingsWindow>();
-        window->settings_btn->click();
         for (SettingsWindow* settings : open_windows<SettingsWindow>()) {
-            if (std::find(before.begin(), before.end(), settings) == before.end()) {
-                return *settings;
-            }
+            settings->close();
         }
-        throw std::logic_error("no settings window opened");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window->settings_btn->click();
+        auto opened = open_windows<SettingsWindow>();
+        if (opened.size() != 1) {
+            throw std::logic_error("no settings window opened");
+        }
+        return *opened[0];
     }
 };
 
@@ -80,7 +83,24 @@ TEST(SettingsWindowTest, OpensBesideTheMainWindowShowingTheStartUpOptions) {
     EXPECT_FALSE(settings.duration_check->isChecked());
     EXPECT_FALSE(settings.duration_combo->isEnabled());
     EXPECT_EQ(settings.duration_combo->currentText(), QStringLiteral("8th notes"));
-    EXPECT_EQ(settings.sensitivity_combo->currentText(), QStringLiteral("Default"));
+    // The start-up analysis merges with level 5's thresholds: the window shows that level.
+    EXPECT_EQ(settings.sensitivity_combo->currentText(), QStringLiteral("Focus on clear changes"));
+}
+
+TEST(SettingsWindowTest, ASecondClickRaisesTheOneSettingsWindow) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    settings.include_triads_check->click(); // an edit in progress stays
+    fixture.window->settings_btn->click();
+    auto windows = open_windows<SettingsWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], &settings);
+    EXPECT_FALSE(settings.include_triads_check->isChecked());
+    settings.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fixture.window->settings_btn->click(); // once closed, a new one opens
+    ASSERT_EQ(open_windows<SettingsWindow>().size(), 1u);
+    EXPECT_TRUE(open_windows<SettingsWindow>()[0]->include_triads_check->isChecked());
 }
 
 TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
@@ -95,14 +115,28 @@ TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
     }
 }
 
-TEST(SettingsWindowTest, ApplyingUnchangedAfterStartUpSetsTheDefaultLevelThresholds) {
+// The start-up options hold level 5's thresholds under level 3: an Apply without a change
+// used to analyse again with level 3's, and events appeared.
+TEST(SettingsWindowTest, ApplyingUnchangedAfterStartUpKeepsTheAnalysis) {
     SettingsFixture fixture;
     EXPECT_EQ(thresholds(fixture.window->session().options()), (Thresholds{0.6, 0.5, 1, 1}));
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    fixture.load_score(corpus_dir() / "large" / "Scriabin__Sonatas__5__xml_score.musicxml");
+    const EventMap events = *fixture.window->session().analyzed_events();
+    const QString listing = fixture.results();
     SettingsWindow& settings = fixture.open();
     settings.apply_btn->click();
     const AnalysisOptions& options = fixture.window->session().options();
-    EXPECT_EQ(thresholds(options), (Thresholds{0.85, 0.7, 0, 0}));
-    EXPECT_EQ(options.collapse_sensitivity_pos, 3);
+    EXPECT_EQ(thresholds(options), (Thresholds{0.6, 0.5, 1, 1}));
+    EXPECT_EQ(*fixture.window->session().analyzed_events(), events);
+    EXPECT_EQ(fixture.results(), listing);
+    EXPECT_EQ(options.collapse_sensitivity_pos, 5);
+    // Level 3's thresholds, which the window used to show, analyse this score otherwise.
+    choose(settings.sensitivity_combo, QStringLiteral("Default"));
+    settings.apply_btn->click();
+    EXPECT_NE(*fixture.window->session().analyzed_events(), events);
     EXPECT_EQ(options.pedal_mode, "Off");
     EXPECT_EQ(options.min_duration, 0.0);
     EXPECT_EQ(options.analysis_mode, "event");
@@ -117,7 +151,6 @@ TEST(SettingsWindowTest, EverySensitivityLevelGivesItsThresholds) {
         Thresholds values;
     };
     SettingsFixture fixture;
-    SettingsWindow& settings = fixture.open();
     for (const Case& c :
          {Case{"Record all variations", 1, {0.95, 0.85, 0, 0}},
           Case{"Capture small changes", 2, {0.9, 0.8, 0, 0}}, Case{"Default", 3, {0.85, 0.7, 0, 0}},
@@ -126,6 +159,7 @@ TEST(SettingsWindowTest, EverySensitivityLevelGivesItsThresholds) {
         AnalysisOptions options = fixture.window->session().options();
         options.collapse_similar_events = false;
         fixture.window->session().set_options(options);
+        SettingsWindow& settings = fixture.open();
         choose(settings.sensitivity_combo, c.text);
         settings.apply_btn->click();
         EXPECT_EQ(fixture.window->session().options().collapse_sensitivity_pos, c.level) << c.text;
@@ -133,7 +167,6 @@ TEST(SettingsWindowTest, EverySensitivityLevelGivesItsThresholds) {
         EXPECT_TRUE(fixture.window->session().options().collapse_similar_events);
         SettingsWindow& reopened = fixture.open();
         EXPECT_EQ(reopened.sensitivity_combo->currentText(), QString(c.text));
-        reopened.close();
     }
 }
 
@@ -371,9 +404,39 @@ TEST(SettingsConfigureTest, ConfirmedDialogMapsAreAdoptedAtOnce) {
               (std::pair<std::string, double>("7", 42)));
     EXPECT_EQ(rule_value_text(*find_rule_param(*fixture.window->session().rule_params(),
                                                RULE3_ROOT_REPETITION)),
-              "2");
+              "20"); // the value in force, not the dialog's own
     EXPECT_EQ(*fixture.window->session().entropy_review_text(), review); // nothing is re-run
     EXPECT_TRUE(open_windows<DriveStrengthParametersDialog>().empty());
+}
+
+// With no parameters held, the dialog used to show and confirm its own defaults (factor 3
+// = 2, ...) in place of the scoring's (20, ...): OK without an edit changed every strength.
+TEST(SettingsConfigureTest, OkWithoutAnEditKeepsEveryStrength) {
+    SettingsFixture fixture;
+    auto path = fixture.write_score("two.musicxml", two_chord_score());
+    fixture.load_score(path);
+    const std::string review = *fixture.window->session().entropy_review_text();
+
+    SettingsWindow& settings = fixture.open();
+    when_dialog_opens([](DriveStrengthParametersDialog& dialog) {
+        EXPECT_EQ(dialog.field_texts(),
+                  fields_from_maps(DEFAULT_STRENGTH_MAP(), SCORING_DEFAULT_RULE_PARAMS()));
+        dialog.ok_btn->click();
+    });
+    settings.configure_btn->click();
+    ASSERT_TRUE(fixture.window->session().rule_params().has_value());
+    fixture.load_score(path); // analysed and reviewed again with the confirmed maps
+    EXPECT_EQ(*fixture.window->session().entropy_review_text(), review);
+
+    // "Reset Defaults" gives the same values back after an edit.
+    when_dialog_opens([](DriveStrengthParametersDialog& dialog) {
+        strength_field(dialog, "7")->setText(QStringLiteral("42"));
+        dialog.reset_btn->click();
+        EXPECT_EQ(dialog.field_texts(),
+                  fields_from_maps(DEFAULT_STRENGTH_MAP(), SCORING_DEFAULT_RULE_PARAMS()));
+        dialog.close();
+    });
+    settings.configure_btn->click();
 }
 
 TEST(SettingsConfigureTest, ApplyThenCancelLeavesTheMainWindowMapsUnchanged) {

@@ -74,7 +74,8 @@ TEST(StrengthDialogTest, OpensOnTheStrengthsTabWithTheDialogDefaults) {
         EXPECT_EQ(fixture.strength(quality)->text().toStdString(), plain_number_text(value))
             << quality;
     }
-    EXPECT_EQ(fixture.rule(RULE3_ROOT_REPETITION)->text(), QStringLiteral("2"));
+    // With no parameters held it shows those the scoring uses (not 2 for factor 3).
+    EXPECT_EQ(fixture.rule(RULE3_ROOT_REPETITION)->text(), QStringLiteral("20"));
     EXPECT_EQ(fixture.rule(RULE1_BASS_SUPPORT)->text(), QStringLiteral("20"));
     EXPECT_EQ(dialog.tonic_field->currentText(), QStringLiteral("No Tonic"));
 
@@ -141,7 +142,7 @@ TEST(StrengthDialogTest, ApplyStagesCompleteMapsAndAFailedApplyKeepsThem) {
     const RuleParams& rules = fixture.dialog->new_rule_params;
     ASSERT_EQ(rules.size(), 10u);
     EXPECT_EQ(rule_value_text(*find_rule_param(rules, RULE2_SELECTED_TONIC)), "c");
-    EXPECT_EQ(rule_value_text(*find_rule_param(rules, RULE7_ROOT_TRIPLED)), "10");
+    EXPECT_EQ(rule_value_text(*find_rule_param(rules, RULE7_ROOT_TRIPLED)), "50");
 
     fixture.strength("7")->setText(QStringLiteral("500"));
     EXPECT_FALSE(fixture.dialog->apply());
@@ -166,14 +167,14 @@ TEST(StrengthDialogTest, OkClosesOnlyAfterSuccessfulValidationAndCancelClearsThe
     EXPECT_TRUE(second.dialog->result.empty());
 }
 
-TEST(StrengthDialogTest, ResetDefaultsRestoresTheDialogDefaultsWithoutStaging) {
-    RuleParams rules = SCORING_DEFAULT_RULE_PARAMS();
+TEST(StrengthDialogTest, ResetDefaultsRestoresTheScoringDefaultsWithoutStaging) {
+    RuleParams rules = DEFAULT_RULE_PARAMS();
     set_rule_param(rules, RULE2_SELECTED_TONIC, std::string("F#"));
     DialogFixture fixture(StrengthMap{{"7", 1}}, rules);
-    EXPECT_EQ(fixture.rule(RULE3_ROOT_REPETITION)->text(), QStringLiteral("20"));
-    fixture.dialog->reset_btn->click();
     EXPECT_EQ(fixture.rule(RULE3_ROOT_REPETITION)->text(), QStringLiteral("2"));
-    EXPECT_EQ(fixture.rule(RULE5_CLEAN_VOICING)->text(), QStringLiteral("10"));
+    fixture.dialog->reset_btn->click();
+    EXPECT_EQ(fixture.rule(RULE3_ROOT_REPETITION)->text(), QStringLiteral("20"));
+    EXPECT_EQ(fixture.rule(RULE5_CLEAN_VOICING)->text(), QStringLiteral("50"));
     EXPECT_EQ(fixture.dialog->tonic_field->currentText(), QStringLiteral("No Tonic"));
     EXPECT_EQ(fixture.strength("7")->text().toStdString(),
               plain_number_text(DEFAULT_STRENGTH_MAP()[0].second));

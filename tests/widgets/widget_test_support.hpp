@@ -22,6 +22,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace tonvale::testing {
 
+// A path as the fake dialogs answer it.
+inline QString qpath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
 // A two-bar score in 4/4: a C7 chord (C E G Bb) for a whole bar, then an F major chord.
 inline std::string two_chord_score() {
     auto note = [](const char* step, int alter, int octave, bool chord) {

@@ -1,0 +1,148 @@
+// The main window's menu bar, recent files, window title and options line.
+#include "app/main_window.hpp"
+
+#include "engine/analysis_option_rules.hpp"
+#include "session/input_kind.hpp"
+#include "session/recent_files.hpp"
+#include "ui/pdf_export_report.hpp"
+#include "ui/window_naming.hpp"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+
+#include <hpdf.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+namespace tonvale {
+
+namespace {
+
+const char* const RECENT_FILES_KEY = "recent_files";
+
+std::vector<std::string> stored_recent_files() {
+    std::vector<std::string> recent;
+    for (const QString& path : QSettings().value(RECENT_FILES_KEY).toStringList()) {
+        recent.push_back(path.toStdString());
+    }
+    return recent;
+}
+
+} // namespace
+
+void MidiChordAnalyzer::build_menus() {
+    menu_bar = new QMenuBar(this);
+    auto add = [this](QMenu* menu, const QString& text, const QKeySequence& keys,
+                      void (MidiChordAnalyzer::*action)()) {
+        QAction* item = menu->addAction(text);
+        item->setShortcut(keys);
+        connect(item, &QAction::triggered, this, [this, action] { (this->*action)(); });
+        return item;
+    };
+    QMenu* file = menu_bar->addMenu(QStringLiteral("&File"));
+    open_score_action =
+        add(file, QStringLiteral("Open Score..."), QKeySequence(QStringLiteral("Ctrl+O")),
+            &MidiChordAnalyzer::load_music_file);
+    open_analysis_action = add(file, QStringLiteral("Open Analysis..."), QKeySequence(),
+                               &MidiChordAnalyzer::load_analysis_txt);
+    save_analysis_action =
+        add(file, QStringLiteral("Save Analysis..."), QKeySequence(QStringLiteral("Ctrl+S")),
+            &MidiChordAnalyzer::save_analysis_txt);
+    export_pdf_action = add(file, QStringLiteral("Export PDF..."), QKeySequence(),
+                            &MidiChordAnalyzer::export_grid_pdf);
+    recent_menu = file->addMenu(QStringLiteral("Recent Files"));
+    file->addSeparator();
+    quit_action = file->addAction(QStringLiteral("Quit"));
+    quit_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(quit_action, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menu_bar->addMenu(QStringLiteral("&View"));
+    grid_action = add(view, QStringLiteral("Grid"), QKeySequence(QStringLiteral("Ctrl+G")),
+                      &MidiChordAnalyzer::show_grid_window);
+    keyboard_action = add(view, QStringLiteral("Keyboard"), QKeySequence(QStringLiteral("Ctrl+K")),
+                          &MidiChordAnalyzer::open_keyboard);
+    settings_action = add(view, QStringLiteral("Settings"), QKeySequence(QStringLiteral("Ctrl+,")),
+                          &MidiChordAnalyzer::open_settings);
+
+    QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
+    about_action =
+        add(help, QStringLiteral("About Tonvale"), QKeySequence(), &MidiChordAnalyzer::show_about);
+    rebuild_recent_menu();
+}
+
+void MidiChordAnalyzer::rebuild_recent_menu() {
+    recent_menu->clear();
+    for (const std::string& path : stored_recent_files()) {
+        const QString text = QString::fromStdString(path);
+        QAction* item = recent_menu->addAction(QFileInfo(text).fileName());
+        item->setToolTip(text);
+        connect(item, &QAction::triggered, this, [this, text] { open_recent(text); });
+    }
+    recent_menu->setEnabled(!recent_menu->isEmpty());
+}
+
+void MidiChordAnalyzer::remember_recent(const std::filesystem::path& path) {
+    QStringList stored;
+    for (const std::string& recent : with_recent_file(stored_recent_files(), path.string())) {
+        stored << QString::fromStdString(recent);
+    }
+    QSettings().setValue(RECENT_FILES_KEY, stored);
+    rebuild_recent_menu();
+}
+
+void MidiChordAnalyzer::open_recent(const QString& path) {
+    const std::filesystem::path file(path.toStdU16String());
+    if (input_kind_of(file) == InputKind::analysis_file) {
+        load_analysis_file(file);
+    } else {
+        open_score(file);
+    }
+}
+
+void MidiChordAnalyzer::show_session_state() {
+    setWindowTitle(
+        titled(QStringLiteral("🎵 Tonvale"), QString::fromStdString(session_.input_name())));
+    options_label->setText(QString::fromStdString(options_summary(session_.options())));
+    const bool available = session_.analyzed_events().has_value();
+    save_analysis_action->setEnabled(available);
+    export_pdf_action->setEnabled(session_.has_listed_events());
+    grid_action->setEnabled(available);
+}
+
+void MidiChordAnalyzer::export_grid_pdf() {
+    if (!session_.has_listed_events()) {
+        dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export"),
+                              QStringLiteral("Nothing to export."));
+        return;
+    }
+    const auto path = dialogs_.save_file(
+        this, QStringLiteral("Save Visualization as PDF"), {QStringLiteral("PDF files (*.pdf)")},
+        QStringLiteral("pdf"),
+        proposed_name(QString::fromStdString(session_.suggested_stem()), ".pdf"));
+    if (!path) {
+        return;
+    }
+    export_pdf_reporting(dialogs_, this, *path, [&] {
+        session_.export_grid_pdf(GridPdfStyle{}, std::filesystem::path(path->toStdU16String()));
+    });
+}
+
+void MidiChordAnalyzer::show_about() {
+    const QString text = QStringLiteral("Tonvale %1\n\nHarmonic analysis of notated music.\n\n"
+                                        "Qt %2, libzip %3, pugixml %4.%5, libharu %6")
+                             .arg(QStringLiteral(TONVALE_VERSION))
+                             .arg(QString::fromLatin1(qVersion()))
+                             .arg(QString::fromLatin1(zip_libzip_version()))
+                             .arg(PUGIXML_VERSION / 1000)
+                             .arg(PUGIXML_VERSION % 1000 / 10)
+                             .arg(QString::fromLatin1(HPDF_VERSION_TEXT));
+    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("About Tonvale"), text);
+}
+
+} // namespace tonvale
