@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -75,6 +77,9 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
             &MidiChordAnalyzer::apply_changed_options);
     connect(&notifier_, &SessionNotifier::strengths_changed, this,
             &MidiChordAnalyzer::apply_changed_strengths);
+    connect(&notifier_, &SessionNotifier::event_selected, this,
+            &MidiChordAnalyzer::select_listing_line);
+    result_text->viewport()->installEventFilter(this);
 }
 
 MidiChordAnalyzer::~MidiChordAnalyzer() {
@@ -217,6 +222,7 @@ void MidiChordAnalyzer::open_score(const std::filesystem::path& path) {
 }
 
 void MidiChordAnalyzer::set_result_text(const QString& text) {
+    result_text->setExtraSelections({});
     result_text->setReadOnly(false);
     result_text->clear();
     result_text->setPlainText(text);
@@ -302,7 +308,7 @@ void MidiChordAnalyzer::show_grid_window() {
         grid_window_->activateWindow();
         return;
     }
-    auto* grid = new GridWindow(session_, dialogs_, this);
+    auto* grid = new GridWindow(session_, dialogs_, notifier_, this);
     grid->show();
     grid_window_ = grid;
 }
@@ -332,6 +338,38 @@ void MidiChordAnalyzer::open_keyboard() {
                               QStringLiteral("Failed to open embedded keyboard:\n%1")
                                   .arg(QString::fromStdString(error.what())));
     }
+}
+
+bool MidiChordAnalyzer::eventFilter(QObject* watched, QEvent* event) {
+    // A click on a line of the listing picks its event for the other views.
+    if (watched == result_text->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        const int line = result_text->cursorForPosition(click->position().toPoint()).blockNumber();
+        const std::vector<EventKey>& keys = session_.listed_keys();
+        if (click->button() == Qt::LeftButton && line >= 0 &&
+            line < static_cast<int>(keys.size())) {
+            emit notifier_.event_selected(keys[static_cast<std::size_t>(line)]);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MidiChordAnalyzer::select_listing_line(const EventKey& key) {
+    const std::vector<EventKey>& keys = session_.listed_keys();
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    if (found == keys.end()) {
+        return;
+    }
+    QTextCursor line(
+        result_text->document()->findBlockByNumber(static_cast<int>(found - keys.begin())));
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = line;
+    mark.cursor.clearSelection();
+    mark.format.setBackground(QColor(QStringLiteral("#5a3d00")));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    result_text->setExtraSelections({mark});
+    result_text->setTextCursor(line);
+    result_text->ensureCursorVisible();
 }
 
 void MidiChordAnalyzer::dragEnterEvent(QDragEnterEvent* event) {

@@ -88,8 +88,11 @@ public:
     // "Export PDF...": the grid of the listing in colour, as the grid window exports it.
     void export_grid_pdf();
     void show_about();
+    // Marks the listing's line of `key`, if it lists the event.
+    void select_listing_line(const EventKey& key);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
