@@ -5,6 +5,7 @@
 #include "session/input_kind.hpp"
 #include "session/resource_path.hpp"
 #include "settings/settings_window.hpp"
+#include "ui/colour_marks.hpp"
 #include "ui/look.hpp"
 
 #include <QDragEnterEvent>
@@ -226,6 +227,7 @@ void MidiChordAnalyzer::set_result_text(const QString& text) {
     result_text->setReadOnly(false);
     result_text->clear();
     result_text->setPlainText(text);
+    colour_check_marks(result_text->document());
     result_text->setReadOnly(true);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -297,6 +298,24 @@ TEST(MainWindowGridTest, ListingLinesAndGridColumnsMarkEachOther) {
     QTest::mouseClick(listing->viewport(), Qt::LeftButton, Qt::NoModifier,
                       listing->cursorRect(QTextCursor(legend)).center());
     EXPECT_EQ(grid->selected_event(), keys[0]);
+}
+
+// The clean-stack mark used to show as a faint outline: it is drawn in colour now.
+TEST(MainWindowLoadTest, TheCleanStackMarkIsDrawnInColour) {
+    MainWindowFixture fixture;
+    auto path = fixture.write_score("marks.txt", "1|1|4/4|G7✅|G\n");
+    fixture.dialogs.open_answers.push_back(qpath(path));
+    fixture.window->load_analysis_btn->click();
+    ASSERT_TRUE(fixture.results().contains(QStringLiteral("✅")));
+    const QImage image = fixture.window->result_text->viewport()->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            green += pixel.green() > 140 && pixel.red() < 120 && pixel.blue() < 120;
+        }
+    }
+    EXPECT_GT(green, 20);
 }
 
 TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {
