@@ -36,6 +36,7 @@ public:
     QPushButton* keyboard_btn = nullptr;
     QPushButton* save_analysis_btn = nullptr;
     QPushButton* load_analysis_btn = nullptr;
+    QPushButton* export_annotated_btn = nullptr;
     QTextEdit* result_text = nullptr;
 
     Dialogs& dialogs() const { return dialogs_; }
@@ -63,6 +64,8 @@ public:
     void open_keyboard();
     void save_analysis_txt();
     void load_analysis_txt();
+    // Writes the analysed score with its drives as harmonies to a file the user chooses.
+    void export_annotated_score();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
