@@ -84,7 +84,9 @@ void add_replacement(zip_t* to, const char* name, std::string_view content) {
         zip_source_free(data);
         fail(name, zip_strerror(to));
     }
-    zip_set_file_compression(to, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 0);
+    // The fastest level: a large score's document deflates in a fraction of the time of
+    // the default level, for an archive a little larger.
+    zip_set_file_compression(to, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 1);
 }
 
 std::string read_all(zip_source_t* source) {
