@@ -4,14 +4,16 @@
 
 namespace tonvale {
 
-Placement place_onset(const PartLayout& part, const std::vector<Rational>& starts,
+Placement place_onset(const PartLayout& part, const std::vector<MeasureMark>& measures,
                       const Rational& onset) {
     // The last measure starting at or before the onset: an onset past the part's end (the
     // final release of a held chord) stays in its last measure.
-    const auto after = std::upper_bound(starts.begin(), starts.end(), onset);
-    const std::size_t index = after == starts.begin() ? 0 : (after - starts.begin()) - 1;
+    const auto after = std::upper_bound(
+        measures.begin(), measures.end(), onset,
+        [](const Rational& time, const MeasureMark& mark) { return time < mark.offset; });
+    const std::size_t index = after == measures.begin() ? 0 : (after - measures.begin()) - 1;
     const MeasureLayout& measure = part.measures[index];
-    const Rational local = onset - starts[index];
+    const Rational local = onset - measures[index].offset;
 
     // The first place of a measure is at its start: nothing before it moves the cursor.
     const InsertionPoint* nearest = &measure.points.front();

@@ -2,6 +2,7 @@
 
 #include "annotate/part_layout.hpp"
 #include "engine/rational.hpp"
+#include "engine/score.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -17,9 +18,10 @@ struct Placement {
 };
 
 // The place of an onset (quarter notes from the start of the score) in the measure that
-// holds it, `starts` giving where each measure of `part` starts: before the first note or
-// rest that starts there, or else at the nearest place before it, with an <offset>.
-Placement place_onset(const PartLayout& part, const std::vector<Rational>& starts,
+// holds it, `measures` (the score's, one per measure of `part`) giving where each starts:
+// before the first note or rest that starts there, or else at the nearest place before
+// it, with an <offset>.
+Placement place_onset(const PartLayout& part, const std::vector<MeasureMark>& measures,
                       const Rational& onset);
 
 } // namespace tonvale

@@ -36,8 +36,8 @@ std::string shown_id(const std::string& id) {
     return id.empty() ? std::string("(without id)") : "\"" + id + "\"";
 }
 
-// Walks the measures of the part being annotated with the same clock as the score
-// reader: notes that do not continue a chord move it on (grace notes take no time),
+// Walks the measures of the part being annotated with the score reader's clock inside a
+// measure: notes that do not continue a chord move it on (grace notes take no time),
 // <backup> moves it back no further than the measure's start, <forward> moves it on.
 class MeasureScanner {
 public:
@@ -70,7 +70,7 @@ private:
             cursor_ = std::max(Rational(), cursor_ - quarters(first_duration(xml)));
         } else if (xml.named("forward")) {
             measure.points.push_back({tag, cursor_, divisions_, false});
-            advance(measure, quarters(first_duration(xml)));
+            cursor_ += quarters(first_duration(xml));
         } else if (xml.named("attributes")) {
             read_divisions(xml);
         } else {
@@ -99,7 +99,7 @@ private:
         }
         measure.points.push_back({tag, cursor_, divisions_, true});
         if (!grace) {
-            advance(measure, quarters(duration));
+            cursor_ += quarters(duration);
         }
     }
 
@@ -134,12 +134,6 @@ private:
             throw Error("no <duration>");
         }
         return quantity(*duration, "a duration") / divisions_;
-    }
-
-    void advance(MeasureLayout& measure, const Rational& quarters) {
-        cursor_ += quarters;
-        measure.reached = std::max(measure.reached, cursor_);
-        measure.timed = true;
     }
 
     const std::string& document_;

@@ -24,8 +24,6 @@ struct InsertionPoint {
 // inside a timewise <measure>).
 struct MeasureLayout {
     std::vector<InsertionPoint> points; // in document order, the end tag last
-    Rational reached;                   // quarter notes its content reaches
-    bool timed = false;                 // whether anything in it takes time
 };
 
 // The measures of one part of a MusicXML document, with the places where harmonies can

@@ -2,7 +2,6 @@
 
 #include "annotate/annotation_elements.hpp"
 #include "annotate/harmony_placement.hpp"
-#include "annotate/measure_starts.hpp"
 #include "annotate/mxl_member_replacement.hpp"
 #include "annotate/part_layout.hpp"
 #include "engine/error.hpp"
@@ -61,14 +60,17 @@ std::string annotate_document(const std::string& document, const Score& score,
         throw Error("a score in UTF-16 or UTF-32 cannot be annotated in place");
     }
     const PartLayout part = read_part_layout(document, options.part_id);
-    const std::vector<Rational> starts = measure_starts(part, score);
+    if (part.measures.size() != score.measures.size()) {
+        throw Error("the score was read with " + std::to_string(score.measures.size()) +
+                    " measures, but its part has " + std::to_string(part.measures.size()));
+    }
     std::vector<Insertion> insertions;
     insertions.reserve(marks.size());
     for (const EventMark& mark : marks) {
         if (mark.chord.empty() && !options.mark_non_drive_events) {
             continue;
         }
-        const Placement placement = place_onset(part, starts, mark.onset);
+        const Placement placement = place_onset(part, score.measures, mark.onset);
         insertions.push_back({placement.byte, mark_text(mark, placement, options,
                                                         indent_before(document, placement.byte))});
     }

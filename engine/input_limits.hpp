@@ -33,6 +33,10 @@ inline constexpr std::size_t MAX_XML_DEPTH = 1000;
 // Notes and chords of one score (also of a timeline JSON).
 inline constexpr std::size_t MAX_TIMELINE_ELEMENTS = 20'000'000;
 
+// Measures of one score, counted in every part (a large orchestral movement has some
+// tens of thousands). Each costs the reader a record whether it holds anything or not.
+inline constexpr std::size_t MAX_PART_MEASURES = 1'000'000;
+
 // Time signatures of one score.
 inline constexpr std::size_t MAX_TIME_SIGNATURES = 1'000'000;
 

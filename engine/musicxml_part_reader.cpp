@@ -5,6 +5,7 @@
 #include "engine/input_limits.hpp"
 #include "engine/timeline_order.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <numeric>
@@ -145,11 +146,15 @@ PartClock::Ticks ticks_of(std::optional<std::string_view> duration) {
 
 } // namespace
 
-void MusicXmlPartReader::read_measure(XmlPullReader& xml) {
+void MusicXmlPartReader::read_measure(XmlPullReader& xml, std::size_t measure_index) {
     const std::size_t measure_offset = xml.offset();
+    // The bounds of input_limits.hpp keep these counts far within 32 bits.
+    PartMeasure measure;
+    measure.measure_index = static_cast<std::uint32_t>(measure_index);
+    measure.first_element = static_cast<std::uint32_t>(reading_.elements.size());
+    measure.first_time_signature = static_cast<std::uint32_t>(reading_.time_signatures.size());
     clock_.start_measure();
-    const std::size_t first_element = elements_.size();
-    timed_ = false;
+    content_ = MeasureContent::Nothing;
     chord_start_ = clock_.now();
     chord_element_.reset();
     while (xml.next_child()) {
@@ -161,17 +166,23 @@ void MusicXmlPartReader::read_measure(XmlPullReader& xml) {
         }
     }
     try {
-        clock_.end_measure(timed_, Rational(4 * beats_, beat_type_));
-        if (clock_.now().quarters() > MAX_QUARTERS) {
+        clock_.end_measure(content_ != MeasureContent::Nothing, Rational(4 * beats_, beat_type_));
+        measure.end = clock_.now().quarters();
+        if (measure.end > MAX_QUARTERS) {
             throw Error("the part runs past " + std::to_string(MAX_SCORE_QUARTERS) +
                         " quarter notes");
         }
     } catch (const Error& error) {
         throw Error(location_->line_prefix(measure_offset) + error.what());
     }
+    measure.beats = beats_;
+    measure.beat_type = beat_type_;
+    measure.content = content_;
+    reading_.measures.push_back(measure);
     // Everything in a measure lies between its start and its end, so voices put in
     // offset order measure by measure leave the whole part in order.
-    sort_by_offset(elements_.begin() + static_cast<std::ptrdiff_t>(first_element), elements_.end());
+    sort_by_offset(reading_.elements.begin() + static_cast<std::ptrdiff_t>(measure.first_element),
+                   reading_.elements.end());
 }
 
 void MusicXmlPartReader::read_child(XmlPullReader& xml) {
@@ -188,7 +199,7 @@ void MusicXmlPartReader::read_child(XmlPullReader& xml) {
         chord_element_.reset();
     } else if (xml.named("forward")) {
         clock_.advance(ticks_of(first_duration(xml)));
-        timed_ = true;
+        content_ = MeasureContent::Music;
         chord_start_ = clock_.now();
         chord_element_.reset();
     } else {
@@ -240,6 +251,7 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
     bool cue = false;
     bool chord = false;
     bool rest = false;
+    bool whole_measure_rest = false;
     std::optional<PitchText> pitch;
     std::optional<std::string_view> duration;
     std::optional<std::string_view> staff;
@@ -263,7 +275,12 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
             chord = chord || xml.named("chord");
             cue = cue || xml.named("cue");
             grace = grace || xml.named("grace");
-            rest = rest || xml.named("rest");
+            if (xml.named("rest")) {
+                rest = true;
+                // Once the measure holds music, a whole-measure rest changes nothing.
+                whole_measure_rest =
+                    content_ != MeasureContent::Music && xml.attribute("measure") == "yes";
+            }
             xml.skip_rest();
         }
     }
@@ -284,7 +301,8 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
         chord_start_ = clock_.now();
         if (!grace) {
             clock_.advance(ticks);
-            timed_ = true;
+            content_ = whole_measure_rest ? std::max(content_, MeasureContent::WholeMeasureRest)
+                                          : MeasureContent::Music;
         }
     }
 }
@@ -300,12 +318,12 @@ void MusicXmlPartReader::add_pitch(const PitchText& pitch, std::optional<std::st
                     " is outside the MIDI range 0 to 127");
     }
     if (chord && chord_element_) {
-        TimelineElement& element = elements_[*chord_element_];
+        TimelineElement& element = reading_.elements[*chord_element_];
         element.pitches.push_back(static_cast<int>(midi));
         element.kind = TimelineElement::Kind::Chord;
         return;
     }
-    if (elements_.size() >= input_limits::MAX_TIMELINE_ELEMENTS) {
+    if (reading_.elements.size() >= input_limits::MAX_TIMELINE_ELEMENTS) {
         throw Error("the score has more than " +
                     std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
     }
@@ -315,8 +333,9 @@ void MusicXmlPartReader::add_pitch(const PitchText& pitch, std::optional<std::st
                     " quarter notes");
     }
     Rational offset = chord ? chord_start_.quarters() : clock_.now().quarters();
-    elements_.push_back({TimelineElement::Kind::Note, offset, length, {static_cast<int>(midi)}});
-    chord_element_ = elements_.size() - 1;
+    reading_.elements.push_back(
+        {TimelineElement::Kind::Note, offset, length, {static_cast<int>(midi)}});
+    chord_element_ = reading_.elements.size() - 1;
 }
 
 void MusicXmlPartReader::read_attributes(XmlPullReader& xml) {
@@ -404,16 +423,16 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
     // A part carries one time signature at a time; a second <time> at the same point
     // restates it for another staff and is left out.
     Rational offset = clock_.now().quarters();
-    if (!time_signatures_.empty() && time_signatures_.back().offset == offset) {
+    if (!reading_.time_signatures.empty() && reading_.time_signatures.back().offset == offset) {
         return;
     }
-    if (time_signatures_.size() >= input_limits::MAX_TIME_SIGNATURES) {
+    if (reading_.time_signatures.size() >= input_limits::MAX_TIME_SIGNATURES) {
         throw Error("the part has more than " + std::to_string(input_limits::MAX_TIME_SIGNATURES) +
                     " time signatures");
     }
     beats_ = static_cast<int>(numerator);
     beat_type_ = static_cast<int>(denominator);
-    time_signatures_.push_back({offset, beats_, beat_type_});
+    reading_.time_signatures.push_back({offset, beats_, beat_type_});
 }
 
 void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/measure_alignment.hpp"
 #include "engine/part_clock.hpp"
 #include "engine/rational.hpp"
 #include "engine/score.hpp"
@@ -9,15 +10,16 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tonvale {
 
-// Reads the music of one part, one measure after another, into timeline elements and
-// time signatures. A part keeps its own clock: each measure lasts as far as its content
-// reaches (so pickups and incomplete bars shift what follows), or one full bar of the
-// time signature in force when it holds nothing that takes time.
+// Reads the music of one part, one measure after another, into timeline elements, time
+// signatures and measures. While it reads, a part keeps its own clock: each measure lasts
+// as far as its content reaches, or one full bar of the time signature in force when it
+// holds nothing that takes time; align_measures then puts the parts' measures in step.
 //
 // Offsets are in quarter notes from the start of the score; pitches are sounding MIDI
 // numbers (written pitch plus the part's <transpose>). Quarter-tone alterations round
@@ -25,15 +27,19 @@ namespace tonvale {
 // as a flat: the rounded pitch keeps the direction of the accidental.
 class MusicXmlPartReader {
 public:
-    explicit MusicXmlPartReader(const XmlSourceLocation& location) : location_(&location) {}
+    MusicXmlPartReader(const XmlSourceLocation& location, std::string id) : location_(&location) {
+        reading_.id = std::move(id);
+    }
 
     // Reads the content of one measure, the element the reader has just opened: a
-    // <measure> of a partwise score or the <part> of a timewise <measure>. Throws Error
-    // prefixed with the line of the culprit (and the reader's XmlReadError).
-    void read_measure(XmlPullReader& xml);
+    // <measure> of a partwise score or the <part> of a timewise <measure>, at its place
+    // in the score (from 0, beyond the part's previous measure). Throws Error prefixed
+    // with the line of the culprit (and the reader's XmlReadError).
+    void read_measure(XmlPullReader& xml, std::size_t measure_index);
 
-    std::vector<TimelineElement>& elements() { return elements_; }
-    std::vector<TimeSignatureMark>& time_signatures() { return time_signatures_; }
+    // The measures read so far.
+    std::size_t measure_count() const { return reading_.measures.size(); }
+    PartReading& reading() { return reading_; }
 
 private:
     // The texts of a <pitch>'s children (the last of each name), read when the note
@@ -56,8 +62,7 @@ private:
     int transposition_of_staff(std::int64_t staff) const;
 
     const XmlSourceLocation* location_;
-    std::vector<TimelineElement> elements_;
-    std::vector<TimeSignatureMark> time_signatures_;
+    PartReading reading_;
 
     // Carried from measure to measure.
     PartClock clock_;
@@ -67,7 +72,7 @@ private:
     std::map<std::int64_t, int> staff_transposition_; // overrides by staff number
 
     // Within the current measure.
-    bool timed_ = false;                       // whether anything in it took time
+    MeasureContent content_ = MeasureContent::Nothing;
     PartClock::Point chord_start_;             // where a following <chord/> note starts
     std::optional<std::size_t> chord_element_; // the element such a note joins
 };

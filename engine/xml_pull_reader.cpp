@@ -2,6 +2,7 @@
 
 #include "engine/xml_references.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -461,7 +462,9 @@ void XmlPullReader::read_doctype(const char* at) {
 }
 
 std::string_view XmlPullReader::attribute_value(std::string_view written) {
-    if (written.find_first_of("&\t\n\r") == std::string_view::npos) {
+    // Values are short ("yes", "P1", "12"): a plain loop beats a search per character.
+    if (std::none_of(written.begin(), written.end(),
+                     [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; })) {
         return written;
     }
     // Line ends and tabs written as such read as spaces; references decoded afterwards

@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const tonvale::Score score = tonvale::parse_score_bytes(bytes);
+        tonvale::fuzz::check_measures(score);
         tonvale::fuzz::check_timeline_round_trip(score);
         tonvale::fuzz::check_annotation_round_trip(bytes, score);
     } catch (const tonvale::Error&) {

@@ -56,10 +56,33 @@ TEST(TimelineCommand, MatchesTheReaderOnARealScore) {
     EXPECT_EQ(result.out, write_timeline_json(read_score(path)));
 }
 
+TEST(TimelineCommand, WarningsListTheMovedBarLinesOnStandardError) {
+    const std::string fixture =
+        "'" + (testing::fixtures_dir() / "measure_alignment" / "pickup.musicxml").string() + "'";
+    TempDir dir;
+    testing::write_file(dir / "score.xml", SCORE);
+    const std::string well_formed = "'" + (dir / "score.xml").string() + "'";
+    CommandResult warned = timeline("--warnings " + fixture);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, timeline(fixture).out);
+    EXPECT_EQ(warned.err,
+              "tonvale-cli timeline: warning: part P2, measure 0 (1st): 2 quarter notes longer "
+              "than the measure; the part's next measure moved to start with the others\n"
+              "tonvale-cli timeline: warning: part P3, measure 0 (1st): 2 quarter notes longer "
+              "than the measure; the part's next measure moved to start with the others\n"
+              "tonvale-cli timeline: 2 bar lines moved to keep the parts in step\n");
+    // Without the option, and for a score whose parts agree, nothing is said.
+    EXPECT_EQ(timeline(fixture).err, "");
+    CommandResult quiet = timeline(well_formed + " --warnings");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, timeline(well_formed).out);
+}
+
 TEST(TimelineCommand, Help) {
     CommandResult result = timeline("--help");
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("Usage: tonvale-cli timeline SCORE"), std::string::npos);
+    EXPECT_NE(result.out.find("Usage: tonvale-cli timeline [--warnings] SCORE"), std::string::npos);
     EXPECT_EQ(result.err, "");
 }
 

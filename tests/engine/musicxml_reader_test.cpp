@@ -1,44 +1,23 @@
 #include "engine/error.hpp"
+#include "engine/measure_alignment.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "engine/mxl_archive.hpp"
 
+#include "score_text.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <map>
-#include <sstream>
 
 namespace tonvale {
 namespace {
 
+using testing::render;
+using testing::render_measures;
+using testing::render_times;
 using testing::TempDir;
-
-// One line per element, "offset duration pitches" plus " chord" for chords, so that a
-// failing comparison shows the whole timeline readably.
-std::string render(const Score& score) {
-    std::ostringstream out;
-    for (const TimelineElement& element : score.elements) {
-        out << element.offset.to_string() << ' ' << element.duration.to_string() << ' ';
-        for (std::size_t i = 0; i < element.pitches.size(); ++i) {
-            out << (i ? "," : "") << element.pitches[i];
-        }
-        if (element.kind == TimelineElement::Kind::Chord) {
-            out << " chord";
-        }
-        out << '\n';
-    }
-    return out.str();
-}
-
-std::string render_times(const Score& score) {
-    std::ostringstream out;
-    for (const TimeSignatureMark& mark : score.time_signatures) {
-        out << mark.offset.to_string() << ' ' << mark.numerator << '/' << mark.denominator << '\n';
-    }
-    return out.str();
-}
 
 // A pitched note such as "C4", "F#4" or "Bb3"; `before` goes ahead of the pitch (grace,
 // cue, chord), `after` behind the duration.
@@ -92,6 +71,15 @@ std::string partwise(const std::string& parts) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\">"
            "<part-list><score-part id=\"P\"><part-name/></score-part></part-list>" +
            parts + "</score-partwise>\n";
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
 }
 
 Score read_text(const std::string& xml, const std::string& name = "score.musicxml") {
@@ -323,6 +311,62 @@ TEST(MusicXmlReader, TimewiseScoreReadsLikeItsPartwiseTwin) {
     EXPECT_EQ(render_times(score), "0 2/4\n");
 }
 
+TEST(MusicXmlReader, MeasureMarksHoldSharedStartsAndPrintedNumbers) {
+    // Numbers as written (a pickup's "0", "7a", none at all), from the first part that has
+    // the measure: the second part's own numbers count only where it is the first.
+    auto numbered = [](const std::string& number, const std::string& content) {
+        return "<measure number=\"" + number + "\">" + content + "</measure>";
+    };
+    std::string parts =
+        "<part id=\"A\">" + numbered("0", divisions("1") + time(3, 4) + note("G4", "1")) +
+        numbered("1", note("C5", "3")) + numbered("7a", note("D5", "3")) +
+        measure(note("E5", "3")) + "</part><part id=\"B\">" +
+        numbered("x0", divisions("2") + time(3, 4) + note("G3", "2")) +
+        numbered("x1", note("C3", "6")) + numbered("x2", note("D3", "6")) +
+        numbered("x3", note("E3", "6")) + numbered("4", note("F3", "6")) + "</part>";
+    Score score = read_text(partwise(parts));
+    EXPECT_EQ(render_measures(score), "0 \"0\"\n1 \"1\"\n4 \"7a\"\n7 \"\"\n10 \"4\"\n");
+    EXPECT_EQ(render(score), "0 1 67\n0 1 55\n1 3 72\n1 3 48\n4 3 74\n4 3 50\n7 3 76\n7 3 52\n"
+                             "10 3 53\n");
+    EXPECT_TRUE(score.realignments.empty());
+}
+
+TEST(MusicXmlReader, TimewiseMeasuresAreTheDocumentsMeasures) {
+    // Part B sits out the second measure and part A writes its last one short; a
+    // <measure> holding no part is no measure. B's third measure still starts with A's.
+    std::string timewise =
+        "<?xml version=\"1.0\"?><score-timewise version=\"4.0\"><part-list>"
+        "<score-part id=\"A\"/><score-part id=\"B\"/></part-list>"
+        "<measure number=\"1\"><part id=\"A\">" +
+        divisions("1") + time(2, 4) + note("C4", "2") + "</part><part id=\"B\">" + divisions("1") +
+        time(2, 4) + note("E3", "2") + "</part></measure>" +
+        "<measure number=\"2\"><part id=\"A\">" + note("D4", "2") +
+        "</part></measure><measure number=\"2b\"/>" + "<measure number=\"3\"><part id=\"B\">" +
+        note("F3", "2") + "</part><part id=\"A\">" + note("E4", "1") +
+        "</part></measure></score-timewise>";
+    Score score = read_text(timewise);
+    EXPECT_EQ(render(score), "0 2 60\n0 2 52\n2 2 62\n4 1 64\n4 2 53\n");
+    EXPECT_EQ(render_measures(score), "0 \"1\"\n2 \"2\"\n4 \"3\"\n");
+    EXPECT_EQ(testing::render_realignments(score),
+              "part B, measure 1 (1st): 2 quarter notes shorter than the measure; the part's next "
+              "measure moved to start with the others\n");
+}
+
+TEST(MusicXmlReader, CompressedScoreKeepsItsMeasures) {
+    const std::string document =
+        testing::read_file(testing::fixtures_dir() / "measure_alignment" / "pickup.musicxml");
+    TempDir dir;
+    testing::write_file(dir / "pickup.mxl",
+                        zip_bytes({{"META-INF/container.xml", container("score/pickup.musicxml")},
+                                   {"score/pickup.musicxml", document}}));
+    Score compressed = read_score(dir / "pickup.mxl");
+    Score plain = read_text(document);
+    EXPECT_EQ(render(compressed), render(plain));
+    EXPECT_EQ(compressed.measures, plain.measures);
+    EXPECT_EQ(compressed.realignments, plain.realignments);
+    EXPECT_EQ(render_measures(compressed), "0 \"0\"\n1 \"1\"\n4 \"2\"\n");
+}
+
 struct BadInput {
     const char* what;
     std::string xml;
@@ -366,6 +410,18 @@ TEST(MusicXmlReader, BadInputGivesClearErrors) {
         {"score too long",
          partwise(part(measure(divisions("1") + rest("600000")) + measure(rest("600000")))),
          "runs past 1000000 quarter notes"},
+        {"score too long once its parts are in step",
+         partwise("<part id=\"A\">" + measure(divisions("1") + rest("600000")) +
+                  measure(rest("1")) + "</part><part id=\"B\">" +
+                  measure(divisions("1") + rest("1")) + measure(rest("600000")) + "</part>"),
+         "with its parts in step, the score runs past 1000000 quarter notes"},
+        {"too many measures",
+         partwise(part(measure(divisions("1") + time(1, 1024)) + repeated("<measure/>", 1000000))),
+         "more than 1000000 measures"},
+        {"a part twice in one timewise measure",
+         "<score-timewise><measure><part id=\"A\">" + divisions("1") + note("C4", "1") +
+             "</part>\n<part id=\"A\">" + note("D4", "1") + "</part></measure></score-timewise>",
+         "line 2: part \"A\" appears twice in one measure"},
         {"overflow",
          in_measure(divisions("1000000007") + note("C4", "1") + divisions("1000000009") +
                     note("C4", "1") + divisions("998244353") + note("C4", "1") + note("C4", "1")),
@@ -591,6 +647,14 @@ TEST(Corpus, EveryScoreReads) {
             for (std::size_t i = 1; i < score.elements.size(); ++i) {
                 ASSERT_LE(score.elements[i - 1].offset, score.elements[i].offset) << entry.path();
             }
+            ASSERT_TRUE(score.elements.empty() || !score.measures.empty()) << entry.path();
+            for (std::size_t i = 1; i < score.measures.size(); ++i) {
+                ASSERT_LE(score.measures[i - 1].offset, score.measures[i].offset) << entry.path();
+            }
+            // Every corpus score already has its parts in step as written, so the reader
+            // moves no bar line and reads each exactly as it did with a clock per part.
+            EXPECT_TRUE(score.realignments.empty())
+                << entry.path() << ": " << describe_realignment(score.realignments.front());
         } catch (const Error& error) {
             ADD_FAILURE() << error.what();
         }

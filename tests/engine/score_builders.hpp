@@ -51,7 +51,10 @@ inline Score make_score(std::vector<TimelineElement> elements,
                         std::vector<TimeSignatureMark> time_signatures = {}) {
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& a, const auto& b) { return a.offset < b.offset; });
-    return Score{std::move(time_signatures), std::move(elements)};
+    Score score;
+    score.time_signatures = std::move(time_signatures);
+    score.elements = std::move(elements);
+    return score;
 }
 
 inline EventKey key(int bar, int beat, std::string time_signature = "4/4") {
