@@ -45,7 +45,21 @@ inline void check_timeline_round_trip(const Score& score) {
     }
 }
 
-<<<<<<< HEAD
+// A read score's measures start at offsets that never fall back, and a realignment always
+// moved its bar line.
+inline void check_measures(const Score& score) {
+    for (std::size_t i = 1; i < score.measures.size(); ++i) {
+        if (score.measures[i].offset < score.measures[i - 1].offset) {
+            fail("a measure starts before the one it follows");
+        }
+    }
+    for (const Realignment& realignment : score.realignments) {
+        if (realignment.shift == Rational() || realignment.measure_index >= score.measures.size()) {
+            fail("a realignment that moved nothing or names no measure of the score");
+        }
+    }
+}
+
 // Annotating a read score with its analysis either refuses with an Error or writes a file
 // that reads back as the same score: the inserted elements carry no notes and break
 // nothing around them.
@@ -65,22 +79,9 @@ inline void check_annotation_round_trip(const std::string& file, const Score& sc
     } catch (const Error& error) {
         fail(std::string("an annotated score does not read back: ") + error.what());
     }
-    if (again.time_signatures != score.time_signatures || again.elements != score.elements) {
+    if (again.time_signatures != score.time_signatures || again.elements != score.elements ||
+        again.measures != score.measures) {
         fail("an annotated score reads back as a different score");
-=======
-// A read score's measures start at offsets that never fall back, and a realignment always
-// moved its bar line.
-inline void check_measures(const Score& score) {
-    for (std::size_t i = 1; i < score.measures.size(); ++i) {
-        if (score.measures[i].offset < score.measures[i - 1].offset) {
-            fail("a measure starts before the one it follows");
-        }
-    }
-    for (const Realignment& realignment : score.realignments) {
-        if (realignment.shift == Rational() || realignment.measure_index >= score.measures.size()) {
-            fail("a realignment that moved nothing or names no measure of the score");
-        }
->>>>>>> main
     }
 }
 

@@ -84,6 +84,7 @@ TEST(AnnotatedCorpus, ReadsBackToTheSameTimelineAndListing) {
         annotated.load_input(out);
         EXPECT_EQ(annotated.score()->elements, original.score()->elements);
         EXPECT_EQ(annotated.score()->time_signatures, original.score()->time_signatures);
+        EXPECT_EQ(annotated.score()->measures, original.score()->measures);
         EXPECT_EQ(annotated.listing_text(), original.listing_text());
 
         const std::string before = read_file(path);
