@@ -101,7 +101,8 @@ void MidiChordAnalyzer::build_ui() {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->setContentsMargins(5, 0, 5, 0);
-    auto add_button = [&](const QString& text, void (MidiChordAnalyzer::*action)()) {
+    auto add_button = [&](QHBoxLayout* into, const QString& text,
+                          void (MidiChordAnalyzer::*action)()) {
         auto* button = new QPushButton(text, this);
         if (!macos) {
             button->setStyleSheet(classic_button_style());
@@ -109,22 +110,33 @@ void MidiChordAnalyzer::build_ui() {
             button->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #cccccc; }"));
         }
         connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-        row->addWidget(button);
+        into->addWidget(button);
         return button;
     };
-    load_xml_btn = add_button(QStringLiteral("Load XML"), &MidiChordAnalyzer::load_music_file);
-    settings_btn = add_button(QStringLiteral("Settings"), &MidiChordAnalyzer::open_settings);
-    show_grid_btn = add_button(QStringLiteral("Show Grid"), &MidiChordAnalyzer::show_grid_window);
-    keyboard_btn = add_button(macos ? QStringLiteral("Keyboard") : QStringLiteral("Open Keyboard"),
-                              &MidiChordAnalyzer::open_keyboard);
+    load_xml_btn = add_button(row, QStringLiteral("Load XML"), &MidiChordAnalyzer::load_music_file);
+    settings_btn = add_button(row, QStringLiteral("Settings"), &MidiChordAnalyzer::open_settings);
+    show_grid_btn =
+        add_button(row, QStringLiteral("Show Grid"), &MidiChordAnalyzer::show_grid_window);
+    keyboard_btn =
+        add_button(row, macos ? QStringLiteral("Keyboard") : QStringLiteral("Open Keyboard"),
+                   &MidiChordAnalyzer::open_keyboard);
     save_analysis_btn =
-        add_button(QStringLiteral("Save Analysis"), &MidiChordAnalyzer::save_analysis_txt);
+        add_button(row, QStringLiteral("Save Analysis"), &MidiChordAnalyzer::save_analysis_txt);
     load_analysis_btn =
-        add_button(QStringLiteral("Load Analysis"), &MidiChordAnalyzer::load_analysis_txt);
+        add_button(row, QStringLiteral("Load Analysis"), &MidiChordAnalyzer::load_analysis_txt);
     row->addStretch(1);
     show_grid_btn->setEnabled(false);
     save_analysis_btn->setEnabled(false);
     layout->addLayout(row);
+    // Exports into other programs' formats get a row of their own below the file actions.
+    auto* exports = new QHBoxLayout;
+    exports->setSpacing(10);
+    exports->setContentsMargins(5, 0, 5, 0);
+    export_annotated_btn = add_button(exports, QStringLiteral("Export Annotated Score..."),
+                                      &MidiChordAnalyzer::export_annotated_score);
+    exports->addStretch(1);
+    export_annotated_btn->setEnabled(false);
+    layout->addLayout(exports);
 
     options_label = new QLabel(this);
     options_label->setFont(ui_font(9));
@@ -241,6 +253,7 @@ void MidiChordAnalyzer::show_listing() {
     }
     show_grid_btn->setEnabled(available);
     save_analysis_btn->setEnabled(available);
+    export_annotated_btn->setEnabled(session_.can_annotate_score());
     show_session_state();
 }
 
