@@ -5,6 +5,7 @@
 #include "session/input_kind.hpp"
 #include "session/resource_path.hpp"
 #include "settings/settings_window.hpp"
+#include "ui/colour_marks.hpp"
 #include "ui/look.hpp"
 
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -21,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -75,6 +78,9 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
             &MidiChordAnalyzer::apply_changed_options);
     connect(&notifier_, &SessionNotifier::strengths_changed, this,
             &MidiChordAnalyzer::apply_changed_strengths);
+    connect(&notifier_, &SessionNotifier::event_selected, this,
+            &MidiChordAnalyzer::select_listing_line);
+    result_text->viewport()->installEventFilter(this);
 }
 
 MidiChordAnalyzer::~MidiChordAnalyzer() {
@@ -95,7 +101,8 @@ void MidiChordAnalyzer::build_ui() {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->setContentsMargins(5, 0, 5, 0);
-    auto add_button = [&](const QString& text, void (MidiChordAnalyzer::*action)()) {
+    auto add_button = [&](QHBoxLayout* into, const QString& text,
+                          void (MidiChordAnalyzer::*action)()) {
         auto* button = new QPushButton(text, this);
         if (!macos) {
             button->setStyleSheet(classic_button_style());
@@ -103,22 +110,33 @@ void MidiChordAnalyzer::build_ui() {
             button->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #cccccc; }"));
         }
         connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-        row->addWidget(button);
+        into->addWidget(button);
         return button;
     };
-    load_xml_btn = add_button(QStringLiteral("Load XML"), &MidiChordAnalyzer::load_music_file);
-    settings_btn = add_button(QStringLiteral("Settings"), &MidiChordAnalyzer::open_settings);
-    show_grid_btn = add_button(QStringLiteral("Show Grid"), &MidiChordAnalyzer::show_grid_window);
-    keyboard_btn = add_button(macos ? QStringLiteral("Keyboard") : QStringLiteral("Open Keyboard"),
-                              &MidiChordAnalyzer::open_keyboard);
+    load_xml_btn = add_button(row, QStringLiteral("Load XML"), &MidiChordAnalyzer::load_music_file);
+    settings_btn = add_button(row, QStringLiteral("Settings"), &MidiChordAnalyzer::open_settings);
+    show_grid_btn =
+        add_button(row, QStringLiteral("Show Grid"), &MidiChordAnalyzer::show_grid_window);
+    keyboard_btn =
+        add_button(row, macos ? QStringLiteral("Keyboard") : QStringLiteral("Open Keyboard"),
+                   &MidiChordAnalyzer::open_keyboard);
     save_analysis_btn =
-        add_button(QStringLiteral("Save Analysis"), &MidiChordAnalyzer::save_analysis_txt);
+        add_button(row, QStringLiteral("Save Analysis"), &MidiChordAnalyzer::save_analysis_txt);
     load_analysis_btn =
-        add_button(QStringLiteral("Load Analysis"), &MidiChordAnalyzer::load_analysis_txt);
+        add_button(row, QStringLiteral("Load Analysis"), &MidiChordAnalyzer::load_analysis_txt);
     row->addStretch(1);
     show_grid_btn->setEnabled(false);
     save_analysis_btn->setEnabled(false);
     layout->addLayout(row);
+    // Exports into other programs' formats get a row of their own below the file actions.
+    auto* exports = new QHBoxLayout;
+    exports->setSpacing(10);
+    exports->setContentsMargins(5, 0, 5, 0);
+    export_annotated_btn = add_button(exports, QStringLiteral("Export Annotated Score..."),
+                                      &MidiChordAnalyzer::export_annotated_score);
+    exports->addStretch(1);
+    export_annotated_btn->setEnabled(false);
+    layout->addLayout(exports);
 
     options_label = new QLabel(this);
     options_label->setFont(ui_font(9));
@@ -217,9 +235,11 @@ void MidiChordAnalyzer::open_score(const std::filesystem::path& path) {
 }
 
 void MidiChordAnalyzer::set_result_text(const QString& text) {
+    result_text->setExtraSelections({});
     result_text->setReadOnly(false);
     result_text->clear();
     result_text->setPlainText(text);
+    colour_check_marks(result_text->document());
     result_text->setReadOnly(true);
 }
 
@@ -233,6 +253,7 @@ void MidiChordAnalyzer::show_listing() {
     }
     show_grid_btn->setEnabled(available);
     save_analysis_btn->setEnabled(available);
+    export_annotated_btn->setEnabled(session_.can_annotate_score());
     show_session_state();
 }
 
@@ -302,7 +323,7 @@ void MidiChordAnalyzer::show_grid_window() {
         grid_window_->activateWindow();
         return;
     }
-    auto* grid = new GridWindow(session_, dialogs_, this);
+    auto* grid = new GridWindow(session_, dialogs_, notifier_, this);
     grid->show();
     grid_window_ = grid;
 }
@@ -332,6 +353,38 @@ void MidiChordAnalyzer::open_keyboard() {
                               QStringLiteral("Failed to open embedded keyboard:\n%1")
                                   .arg(QString::fromStdString(error.what())));
     }
+}
+
+bool MidiChordAnalyzer::eventFilter(QObject* watched, QEvent* event) {
+    // A click on a line of the listing picks its event for the other views.
+    if (watched == result_text->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        const int line = result_text->cursorForPosition(click->position().toPoint()).blockNumber();
+        const std::vector<EventKey>& keys = session_.listed_keys();
+        if (click->button() == Qt::LeftButton && line >= 0 &&
+            line < static_cast<int>(keys.size())) {
+            emit notifier_.event_selected(keys[static_cast<std::size_t>(line)]);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MidiChordAnalyzer::select_listing_line(const EventKey& key) {
+    const std::vector<EventKey>& keys = session_.listed_keys();
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    if (found == keys.end()) {
+        return;
+    }
+    QTextCursor line(
+        result_text->document()->findBlockByNumber(static_cast<int>(found - keys.begin())));
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = line;
+    mark.cursor.clearSelection();
+    mark.format.setBackground(QColor(QStringLiteral("#5a3d00")));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    result_text->setExtraSelections({mark});
+    result_text->setTextCursor(line);
+    result_text->ensureCursorVisible();
 }
 
 void MidiChordAnalyzer::dragEnterEvent(QDragEnterEvent* event) {

@@ -40,6 +40,7 @@ public:
     QPushButton* keyboard_btn = nullptr;
     QPushButton* save_analysis_btn = nullptr;
     QPushButton* load_analysis_btn = nullptr;
+    QPushButton* export_annotated_btn = nullptr;
     QTextEdit* result_text = nullptr;
     // The analysis options in force, in one line.
     QLabel* options_label = nullptr;
@@ -50,6 +51,7 @@ public:
     QAction* open_analysis_action = nullptr;
     QAction* save_analysis_action = nullptr;
     QAction* export_pdf_action = nullptr;
+    QAction* export_annotated_action = nullptr;
     QAction* quit_action = nullptr;
     QAction* grid_action = nullptr;
     QAction* keyboard_action = nullptr;
@@ -82,14 +84,19 @@ public:
     void open_keyboard();
     void save_analysis_txt();
     void load_analysis_txt();
+    // Writes the analysed score with its drives as harmonies to a file the user chooses.
+    void export_annotated_score();
     // Loads the analysis file at `path`; a file that cannot be read, or holds no analysis
     // line, is reported and changes nothing.
     void load_analysis_file(const std::filesystem::path& path);
     // "Export PDF...": the grid of the listing in colour, as the grid window exports it.
     void export_grid_pdf();
     void show_about();
+    // Marks the listing's line of `key`, if it lists the event.
+    void select_listing_line(const EventKey& key);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

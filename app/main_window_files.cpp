@@ -1,4 +1,5 @@
-// The main window's analysis file actions: "Save Analysis" and "Load Analysis".
+// The main window's file actions: "Save Analysis", "Load Analysis" and "Export Annotated
+// Score...".
 #include "app/main_window.hpp"
 
 #include "ui/window_naming.hpp"
@@ -61,6 +62,33 @@ void MidiChordAnalyzer::load_analysis_file(const std::filesystem::path& path) {
     emit notifier_.analysis_changed();
     dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Loaded"),
                           QStringLiteral("Analysis loaded from %1").arg(shown));
+}
+
+void MidiChordAnalyzer::export_annotated_score() {
+    if (!session_.can_annotate_score()) {
+        return;
+    }
+    const std::filesystem::path proposed = annotated_score_path(*session_.score_path());
+    const bool archive = proposed.extension() == ".mxl";
+    const auto path =
+        dialogs_.save_file(this, QStringLiteral("Export Annotated Score"),
+                           {archive ? QStringLiteral("Compressed MusicXML files (*.mxl)")
+                                    : QStringLiteral("MusicXML files (*.musicxml *.xml)")},
+                           archive ? QStringLiteral("mxl") : QStringLiteral("musicxml"),
+                           QString::fromStdU16String(proposed.u16string()));
+    if (!path) {
+        return;
+    }
+    try {
+        session_.save_annotated_score(std::filesystem::path(path->toStdU16String()), {});
+    } catch (const std::exception& error) {
+        dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Export Error"),
+                              QStringLiteral("Failed to export annotated score:\n%1")
+                                  .arg(QString::fromStdString(error.what())));
+        return;
+    }
+    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
+                          QStringLiteral("Annotated score saved to:\n%1").arg(*path));
 }
 
 } // namespace tonvale

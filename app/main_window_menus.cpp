@@ -56,6 +56,8 @@ void MidiChordAnalyzer::build_menus() {
             &MidiChordAnalyzer::save_analysis_txt);
     export_pdf_action = add(file, QStringLiteral("Export PDF..."), QKeySequence(),
                             &MidiChordAnalyzer::export_grid_pdf);
+    export_annotated_action = add(file, QStringLiteral("Export Annotated Score..."), QKeySequence(),
+                                  &MidiChordAnalyzer::export_annotated_score);
     recent_menu = file->addMenu(QStringLiteral("Recent Files"));
     file->addSeparator();
     quit_action = file->addAction(QStringLiteral("Quit"));
@@ -112,6 +114,7 @@ void MidiChordAnalyzer::show_session_state() {
     const bool available = session_.analyzed_events().has_value();
     save_analysis_action->setEnabled(available);
     export_pdf_action->setEnabled(session_.has_listed_events());
+    export_annotated_action->setEnabled(session_.can_annotate_score());
     grid_action->setEnabled(available);
 }
 

@@ -23,6 +23,12 @@ file (.txt; then only the listing options and the preset apply).
     --resolutions                  with resolution arrows
     --entropy                      with the entropy band
     --no-color                     shapes as outlines, without strength shading
+  --annotate PATH                  a copy of the score (INPUT must be one) with a
+                                   harmony above the staff at every drive event,
+                                   .mxl when INPUT is one; never INPUT itself
+    --annotate-part ID             the part that carries them (default the first)
+    --annotate-strength            each drive's strength, small below the staff
+    --annotate-non-drive           an en dash above the staff at events without a drive
 
   --help                           show this text
 )";
@@ -59,6 +65,14 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.pdf_entropy = true;
         } else if (arg == "--no-color") {
             request.pdf_color = false;
+        } else if (arg == "--annotate") {
+            request.annotate_path = value();
+        } else if (arg == "--annotate-part") {
+            request.annotation.part_id = value();
+        } else if (arg == "--annotate-strength") {
+            request.annotation.show_strength = true;
+        } else if (arg == "--annotate-non-drive") {
+            request.annotation.mark_non_drive_events = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw Error("unknown option " + arg);
         } else if (request.input.empty()) {
@@ -76,8 +90,15 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
     if (request.input.empty()) {
         throw Error("no INPUT given (try tonvale-cli analyze --help)");
     }
+    const AnnotationOptions plain_annotation;
+    if (!request.annotate_path &&
+        (request.annotation.part_id ||
+         request.annotation.show_strength != plain_annotation.show_strength ||
+         request.annotation.mark_non_drive_events != plain_annotation.mark_non_drive_events)) {
+        throw Error("the --annotate-... options need --annotate PATH");
+    }
     if (!request.listing_path && !request.analysis_path && !request.review_path &&
-        !request.events_json_path && !request.pdf_path) {
+        !request.events_json_path && !request.pdf_path && !request.annotate_path) {
         request.listing_path = "-";
     }
     return request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotate/score_annotation.hpp"
 #include "engine/analysis_options.hpp"
 
 #include <optional>
@@ -22,6 +23,8 @@ struct AnalyzeRequest {
     bool pdf_resolutions = false;
     bool pdf_entropy = false;
     bool pdf_color = true;
+    std::optional<std::string> annotate_path; // the score with its drives as harmonies
+    AnnotationOptions annotation;
     bool help = false;
 };
 

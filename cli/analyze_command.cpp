@@ -95,6 +95,13 @@ int analyze(const AnalyzeRequest& request) {
             *request.pdf_path,
             session.grid_pdf({request.pdf_color, request.pdf_resolutions, request.pdf_entropy}));
     }
+    if (request.annotate_path) {
+        if (*request.annotate_path == "-") {
+            outputs.to_stdout += session.annotated_score(request.annotation);
+        } else {
+            session.save_annotated_score(*request.annotate_path, request.annotation);
+        }
+    }
     std::cout << outputs.to_stdout << std::flush;
     if (failure) {
         std::cerr << "tonvale-cli: " << *failure << "\n";

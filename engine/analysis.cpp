@@ -9,6 +9,32 @@
 #include "engine/time_segment_analysis.hpp"
 
 namespace tonvale {
+namespace {
+
+// Post-processing keeps, of every group it merges, the key of its first event; the
+// survivors' onsets are read off the working events before they are consumed.
+AnalysisResult finish(WorkingEventMap events, const AnalysisOptions& options,
+                      const AnalysisContext& context) {
+    EventOnsets onsets;
+    for (const auto& [key, event] : events) {
+        onsets.emplace_hint(onsets.end(), key, event.onset);
+    }
+    AnalysisResult result{
+        {}, process_working_events(std::move(events), options, context.priority_list()), {}};
+    auto event = result.events.begin();
+    for (auto onset = onsets.begin(); onset != onsets.end();) {
+        if (event != result.events.end() && event->first == onset->first) {
+            ++event;
+            ++onset;
+        } else {
+            onset = onsets.erase(onset);
+        }
+    }
+    result.onsets = std::move(onsets);
+    return result;
+}
+
+} // namespace
 
 AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& options) {
     check_score_for_analysis(score);
@@ -24,7 +50,7 @@ AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& optio
     if (events.empty()) {
         return {{"No matching chords found."}, {}};
     }
-    return {{}, process_working_events(std::move(events), options, context.priority_list())};
+    return finish(std::move(events), options, context);
 }
 
 AnalysisResult analyze_musicxml_time_segments(const Score& score, const AnalysisOptions& options) {
@@ -34,7 +60,7 @@ AnalysisResult analyze_musicxml_time_segments(const Score& score, const Analysis
     if (events.empty()) {
         return {{"No matching chords found in time segments."}, {}};
     }
-    return {{}, process_working_events(std::move(events), options, context.priority_list())};
+    return finish(std::move(events), options, context);
 }
 
 AnalysisResult analyze_score(const Score& score, const AnalysisOptions& options) {

@@ -2,19 +2,27 @@
 
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
+#include "engine/rational.hpp"
 #include "engine/score.hpp"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tonvale {
 
-// What an analysis returns: the final event map and, when it found nothing, one
-// message line saying so ("No matching chords found." or "No matching chords found
-// in time segments.").
+// Where each final event starts: the earliest time point of the score that the analysis
+// recorded under its key (a note's start or end, or a segment's start), in quarter notes
+// from the start of the score. The key alone gives only the beat.
+using EventOnsets = std::map<EventKey, Rational>;
+
+// What an analysis returns: the final event map with the onset of every event and, when
+// it found nothing, one message line saying so ("No matching chords found." or "No
+// matching chords found in time segments.").
 struct AnalysisResult {
     std::vector<std::string> messages;
     EventMap events;
+    EventOnsets onsets;
 };
 
 // Event mode: the block-chord scan (with `min_duration`, `pedal_mode`,

@@ -76,10 +76,11 @@ public:
         return record;
     }
 
-    WorkingEvent& make(std::uint32_t key) {
-        auto [it, inserted] = events_.try_emplace(keys_[key]);
-        generation_ += inserted ? 1 : 0;
-        return it->second;
+    WorkingEvent& make(std::uint32_t key, const Rational& onset) {
+        const std::size_t before = events_.size();
+        WorkingEvent& event = event_at(events_, keys_[key], onset);
+        generation_ += events_.size() != before ? 1 : 0;
+        return event;
     }
 
 private:
@@ -155,7 +156,7 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
                 !fits_block(classes, chords, records.at(window[0].key), threshold)) {
                 continue;
             }
-            WorkingEvent& event = records.make(window[0].key);
+            WorkingEvent& event = records.make(window[0].key, window[0].offset);
             event.chords.insert(chords);
             event.event_notes = classes;
             event.event_pitches = pitches;

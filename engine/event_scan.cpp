@@ -71,8 +71,8 @@ private:
     double last_lift_ = 0.0;
 };
 
-void record(WorkingEventMap& events, EventKey key, const NameSet& chords, PitchClassMask test_notes,
-            const PitchSet& test_pitches) {
+void record(WorkingEventMap& events, const Rational& time, EventKey key, const NameSet& chords,
+            PitchClassMask test_notes, const PitchSet& test_pitches) {
     // test_pitches holds a pitch of every pitch class of test_notes, so it is not empty.
     const int bass = root_name_index(test_pitches.lowest() % 12);
     // Time points come in ascending order, so the key is nearly always the last one or new.
@@ -87,6 +87,10 @@ void record(WorkingEventMap& events, EventKey key, const NameSet& chords, PitchC
         std::tie(hint, inserted) = events.try_emplace(std::move(key));
     }
     WorkingEvent& event = hint->second;
+    if (inserted) {
+        // Time points ascend: the first one recorded under a key is its onset.
+        event.onset = time;
+    }
     if (!chords.empty()) {
         event.chords.insert(chords);
         event.basses.insert_spelled(bass);
@@ -182,7 +186,7 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
         }
 
         if (std::popcount(static_cast<unsigned>(test_notes)) >= 3) {
-            record(events, context.metre().bar_beat(t.to_double()),
+            record(events, t, context.metre().bar_beat(t.to_double()),
                    context.detect_chords(test_notes, test_pitches.pitch_classes()), test_notes,
                    test_pitches);
         }

@@ -329,9 +329,10 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             if (chords->empty()) {
                 continue;
             }
-            const EventKey foundation = metre.bar_beat(points.time(move.current).to_double());
+            const Rational& time = points.time(move.current);
+            const EventKey foundation = metre.bar_beat(time.to_double());
             bindings.add(foundation, metre.bar_beat(points.time(move.next).to_double()));
-            WorkingEvent& event = events[foundation];
+            WorkingEvent& event = event_at(events, foundation, time);
             event.chords.insert(*chords);
             event.event_notes |= classes;
         }

@@ -76,8 +76,8 @@ WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisCo
         const PitchClassMask classes = active.pitch_classes();
         NameSet bass;
         bass.insert_spelled(root_name_index(active.lowest() % 12));
-        events[segments[i].key] =
-            WorkingEvent{context.detect_chords(classes), std::move(bass), classes, active};
+        events[segments[i].key] = WorkingEvent{context.detect_chords(classes), std::move(bass),
+                                               classes, active, segments[i].start};
     }
     return events;
 }

@@ -58,6 +58,14 @@ std::set<int> pitch_class_set(PitchClassMask mask) {
     return classes;
 }
 
+WorkingEvent& event_at(WorkingEventMap& events, const EventKey& key, const Rational& onset) {
+    auto [it, inserted] = events.try_emplace(key);
+    if (inserted || onset < it->second.onset) {
+        it->second.onset = onset;
+    }
+    return it->second;
+}
+
 RawEventMap to_raw_event_map(const WorkingEventMap& events) {
     RawEventMap raw;
     for (const auto& [key, event] : events) {

@@ -2,6 +2,7 @@
 
 #include "engine/event_map.hpp"
 #include "engine/name_set.hpp"
+#include "engine/rational.hpp"
 #include "harmony/chord_templates.hpp"
 
 #include <bit>
@@ -63,15 +64,22 @@ private:
 std::set<int> pitch_class_set(PitchClassMask mask);
 
 // A raw event while the analysis phases build it: a RawEventRecord held compactly (an
-// unknown pitch set is empty, as readers treat it).
+// unknown pitch set is empty, as readers treat it), and its onset: the earliest time point
+// (quarter notes from the start of the score) that a phase recorded under its key, where
+// an annotated score shows it.
 struct WorkingEvent {
     NameSet chords;
     NameSet basses;
     PitchClassMask event_notes = 0;
     PitchSet event_pitches;
+    Rational onset;
 };
 
 using WorkingEventMap = std::map<EventKey, WorkingEvent>;
+
+// The event at `key`, made with `onset` when there is none, its onset moved back to
+// `onset` when that is earlier.
+WorkingEvent& event_at(WorkingEventMap& events, const EventKey& key, const Rational& onset);
 
 RawEventMap to_raw_event_map(const WorkingEventMap& events);
 // Throws Error for an event pitch outside 0..127.

@@ -73,6 +73,8 @@ public:
         return name_.size() == N - 1 && __builtin_memcmp(name_.data(), literal, N - 1) == 0;
     }
     std::size_t offset() const { return static_cast<std::size_t>(tag_ - begin_); }
+    // Bytes read so far: after next_child() returns false, the end of the end tag it read.
+    std::size_t position() const { return static_cast<std::size_t>(position_ - begin_); }
     // The value of an attribute (references decoded, line ends and tabs as spaces), if
     // the element has it.
     std::optional<std::string_view> attribute(std::string_view name);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "annotate/event_marks.hpp"
+#include "annotate/score_annotation.hpp"
+#include "engine/analysis.hpp"
 #include "engine/error.hpp"
 #include "engine/event_map.hpp"
+#include "engine/musicxml_reader.hpp"
 #include "engine/score.hpp"
 #include "engine/timeline_json.hpp"
 #include "results/analysis_file.hpp"
@@ -53,6 +57,31 @@ inline void check_measures(const Score& score) {
         if (realignment.shift == Rational() || realignment.measure_index >= score.measures.size()) {
             fail("a realignment that moved nothing or names no measure of the score");
         }
+    }
+}
+
+// Annotating a read score with its analysis either refuses with an Error or writes a file
+// that reads back as the same score: the inserted elements carry no notes and break
+// nothing around them.
+inline void check_annotation_round_trip(const std::string& file, const Score& score) {
+    std::string annotated;
+    try {
+        const AnalysisResult analysis = analyze_score(score, AnalysisOptions{});
+        annotated = annotate_score_file(
+            file, score, event_marks(analysis.events, analysis.onsets, std::nullopt, std::nullopt),
+            {std::nullopt, true, true});
+    } catch (const Error&) {
+        return;
+    }
+    Score again;
+    try {
+        again = parse_score_bytes(annotated);
+    } catch (const Error& error) {
+        fail(std::string("an annotated score does not read back: ") + error.what());
+    }
+    if (again.time_signatures != score.time_signatures || again.elements != score.elements ||
+        again.measures != score.measures) {
+        fail("an annotated score reads back as a different score");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "grid/grid_screen.hpp"
 #include "results/atomic_file.hpp"
+#include "ui/colour_marks.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/look.hpp"
 #include "ui/window_naming.hpp"
@@ -45,6 +46,7 @@ EntropyReviewWindow::EntropyReviewWindow(const QString& text, Dialogs& dialogs, 
     text_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_area->setPlainText(text);
+    colour_check_marks(text_area->document());
     text_area->setReadOnly(true);
 
     save_btn = new QPushButton(QStringLiteral("Save"), this);

@@ -9,6 +9,7 @@
 #include "ui/dialogs.hpp"
 #include "ui/look.hpp"
 #include "ui/pdf_export_report.hpp"
+#include "ui/session_notifier.hpp"
 #include "ui/window_naming.hpp"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ namespace tonvale {
 namespace {
 
 const QColor GRID_LINE_COLOR(QStringLiteral("#ddd"));
+const QColor SELECTED_COLUMN_COLOR(QStringLiteral("#fff1a8"));
 
 QColor color_of(std::string_view hex) {
     return QColor(QString::fromUtf8(hex.data(), static_cast<qsizetype>(hex.size())));
@@ -61,8 +63,9 @@ void draw_arrow(QPainter& painter, const LineSegment& line, double width) {
 
 } // namespace
 
-GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs) {
+GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, SessionNotifier& notifier,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs), notifier_(notifier) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titled(QStringLiteral("Chord Grid Visualization"),
                           QString::fromStdString(session_.input_name())));
@@ -105,6 +108,7 @@ GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget
     connect(show_resolutions_var, &QCheckBox::toggled, this, &GridWindow::redraw);
     connect(color_pdf_var, &QCheckBox::toggled, this, &GridWindow::redraw);
     connect(show_entropy_var, &QCheckBox::toggled, this, &GridWindow::redraw_entropy);
+    connect(&notifier_, &SessionNotifier::event_selected, this, &GridWindow::select_event);
     connect(export_btn, &QPushButton::clicked, this, &GridWindow::export_pdf);
 
     label_column = new GridLabelColumn(this);
@@ -211,6 +215,11 @@ void GridWindow::paint_canvas(QPainter& painter, int scroll_x, int visible_width
     const int last = std::min(n, (scroll_x + visible_width - PADDING) / CELL_SIZE + 2);
     painter.translate(-scroll_x, 0);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (selected_column_) {
+        const int c = static_cast<int>(*selected_column_);
+        painter.fillRect(QRect(PADDING + c * CELL_SIZE, PADDING, CELL_SIZE, GRID_ROWS * CELL_SIZE),
+                         SELECTED_COLUMN_COLOR);
+    }
 
     const int line_left = std::max(PADDING, scroll_x - 1);
     const int line_right = std::min(grid_right, scroll_x + visible_width + 1);
@@ -394,6 +403,34 @@ void GridWindow::export_pdf() {
                          [&] { tonvale::export_pdf(request, path->toStdString()); });
 }
 
+void GridWindow::select_event(const EventKey& key) {
+    const auto found = std::lower_bound(sorted_events.begin(), sorted_events.end(), key);
+    if (found == sorted_events.end() || !(*found == key)) {
+        return;
+    }
+    selected_column_ = static_cast<std::size_t>(found - sorted_events.begin());
+    const int centre = cell_centre_x(static_cast<int>(*selected_column_));
+    scroll_bar->setValue(centre - canvas->width() / 2);
+    canvas->update();
+}
+
+void GridWindow::on_click(QPoint canvas_position) {
+    const int x = canvas_position.x() + canvas->scroll_x() - PADDING;
+    if (x < 0 || x / CELL_SIZE >= static_cast<int>(sorted_events.size())) {
+        return;
+    }
+    selected_column_ = static_cast<std::size_t>(x / CELL_SIZE);
+    canvas->update();
+    emit notifier_.event_selected(sorted_events[*selected_column_]);
+}
+
+std::optional<EventKey> GridWindow::selected_event() const {
+    if (!selected_column_) {
+        return std::nullopt;
+    }
+    return sorted_events[*selected_column_];
+}
+
 GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -420,6 +457,12 @@ void GridCanvas::paintEvent(QPaintEvent*) {
 
 void GridCanvas::mouseMoveEvent(QMouseEvent* event) {
     grid_.on_mouse_move(event->position().toPoint());
+}
+
+void GridCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        grid_.on_click(event->position().toPoint());
+    }
 }
 
 void GridCanvas::leaveEvent(QEvent*) {

@@ -24,6 +24,7 @@ namespace tonvale {
 
 class AnalysisSession;
 class Dialogs;
+class SessionNotifier;
 class GridCanvas;
 class GridLabelColumn;
 
@@ -35,7 +36,8 @@ class GridLabelColumn;
 class GridWindow : public QWidget {
     Q_OBJECT
 public:
-    GridWindow(const AnalysisSession& session, Dialogs& dialogs, QWidget* parent);
+    GridWindow(const AnalysisSession& session, Dialogs& dialogs, SessionNotifier& notifier,
+               QWidget* parent);
     ~GridWindow() override;
 
     void redraw();
@@ -46,6 +48,12 @@ public:
     void redraw_entropy();
     QWidget* show_entropy_info_window(const QString& text);
     void export_pdf();
+    // Marks the column of `key` (if it has one) and scrolls it into the middle.
+    void select_event(const EventKey& key);
+    // Marks the column under a click and tells the other views.
+    void on_click(QPoint canvas_position);
+    // The marked column's event.
+    std::optional<EventKey> selected_event() const;
 
     std::optional<StrengthMap> custom_strength_map;
     std::optional<RuleParams> custom_rule_params;
@@ -72,6 +80,8 @@ private:
 
     const AnalysisSession& session_;
     Dialogs& dialogs_;
+    SessionNotifier& notifier_;
+    std::optional<std::size_t> selected_column_;
     std::vector<GridColumn> columns_;
     // Strength categories of a column's drives, scored when the column is first painted
     // after a drawing; the colour switch only changes whether they are used.
@@ -90,6 +100,7 @@ public:
 protected:
     void paintEvent(class QPaintEvent* event) override;
     void mouseMoveEvent(class QMouseEvent* event) override;
+    void mousePressEvent(class QMouseEvent* event) override;
     void leaveEvent(class QEvent* event) override;
     void resizeEvent(class QResizeEvent* event) override;
     void wheelEvent(class QWheelEvent* event) override;

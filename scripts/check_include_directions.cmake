@@ -9,7 +9,7 @@
 # Usage: cmake -DSOURCE_DIR=<repository> -P check_include_directions.cmake
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
-set(checked_folders harmony engine results grid scoring strength_dialog settings keyboard
+set(checked_folders harmony engine results grid scoring strength_dialog settings keyboard annotate
     session corpus ui app cli)
 
 function(layer_of path out_layer)

@@ -1,16 +1,19 @@
 #include "session/analysis_session.hpp"
 
 #include "engine/analysis.hpp"
+#include "engine/bounded_file.hpp"
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "engine/timeline_json.hpp"
 #include "grid/pdf_export.hpp"
 #include "results/analysis_file.hpp"
+#include "results/atomic_file.hpp"
 #include "results/results_listing.hpp"
 #include "scoring/review_text.hpp"
 #include "session/resource_path.hpp"
 
 #include <exception>
+#include <system_error>
 
 namespace tonvale {
 
@@ -21,8 +24,18 @@ void AnalysisSession::set_strength(std::optional<StrengthMap> strength_map,
 }
 
 void AnalysisSession::load_score(const std::filesystem::path& path) {
-    Score read = read_score(path);
+    // The bytes are kept: an annotated score is written into the file as it was analysed,
+    // whatever happened to it on disk since.
+    std::string bytes;
+    Score read;
+    try {
+        bytes = read_bounded_file(path);
+        read = parse_score_bytes(bytes);
+    } catch (const Error& error) {
+        throw Error(path.string() + ": " + error.what());
+    }
     score_ = std::move(read);
+    score_file_bytes_ = std::move(bytes);
     score_path_ = path;
     input_kind_ = InputKind::score;
     input_path_ = path;
@@ -31,6 +44,7 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
 void AnalysisSession::load_timeline_json(const std::filesystem::path& path) {
     Score read = read_timeline_json(path);
     score_ = std::move(read);
+    score_file_bytes_.clear();
     input_kind_ = InputKind::timeline_json;
     input_path_ = path;
 }
@@ -51,6 +65,7 @@ void AnalysisSession::load_events(const EventSequence& events) {
     // replaced, as it is the one step here that can fail.
     std::string review = stage1_review_text(events, options_.custom_strength_map, rule_params_);
     events_ = to_event_map(events);
+    onsets_.clear();
     failure_.reset();
     relist();
     review_text_ = std::move(review);
@@ -76,6 +91,7 @@ void AnalysisSession::load_input(const std::filesystem::path& path) {
 
 void AnalysisSession::clear_results() {
     events_.reset();
+    onsets_.clear();
     listed_keys_.clear();
     listing_text_.clear();
 }
@@ -87,7 +103,9 @@ void AnalysisSession::analyze() {
         if (!score_) {
             throw Error("no score is loaded");
         }
-        events_ = analyze_score(*score_, options_).events;
+        AnalysisResult result = analyze_score(*score_, options_);
+        events_ = std::move(result.events);
+        onsets_ = std::move(result.onsets);
         relist();
         review_text_ = stage1_review_text(*events_, options_.custom_strength_map, rule_params_);
     } catch (const std::exception& error) {
@@ -176,6 +194,31 @@ PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style,
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
     return request;
+}
+
+bool AnalysisSession::can_annotate_score() const {
+    return has_events() && !onsets_.empty() && !score_file_bytes_.empty();
+}
+
+std::string AnalysisSession::annotated_score(const AnnotationOptions& options) const {
+    if (!can_annotate_score()) {
+        throw Error("No analysis of a score to annotate.");
+    }
+    return annotate_score_file(
+        score_file_bytes_, *score_,
+        event_marks(*events_, onsets_, options_.custom_strength_map, rule_params_), options);
+}
+
+void AnalysisSession::save_annotated_score(const std::filesystem::path& path,
+                                           const AnnotationOptions& options) const {
+    std::error_code error;
+    if (score_path_ && (std::filesystem::equivalent(path, *score_path_, error) ||
+                        std::filesystem::absolute(path).lexically_normal() ==
+                            std::filesystem::absolute(*score_path_).lexically_normal())) {
+        throw Error(path.string() + " is the score itself: choose another file for the "
+                                    "annotated score");
+    }
+    write_file_atomically(path, annotated_score(options));
 }
 
 } // namespace tonvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotate/score_annotation.hpp"
+#include "engine/analysis.hpp"
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
 #include "engine/score.hpp"
@@ -105,6 +107,17 @@ public:
     // the last input's; empty before any.
     std::string suggested_stem() const;
 
+    // Whether the current events were analysed from the loaded score file, which can then
+    // be annotated (not from a timeline or an analysis file).
+    bool can_annotate_score() const;
+    // The loaded score file as it was read, with a harmony for every drive event of the
+    // current analysis (see annotate_score_file). Throws Error when there is nothing to
+    // annotate or a mark cannot be placed.
+    std::string annotated_score(const AnnotationOptions& options) const;
+    // Writes it atomically to `path`; refuses to write over the score file itself.
+    void save_annotated_score(const std::filesystem::path& path,
+                              const AnnotationOptions& options) const;
+
 private:
     void clear_results();
     PdfExportRequest pdf_request(const GridPdfStyle& style, const EventMap& listed) const;
@@ -114,10 +127,12 @@ private:
 
     std::optional<std::filesystem::path> score_path_;
     std::optional<Score> score_;
+    std::string score_file_bytes_; // the loaded score file as read, for annotating it
     std::optional<InputKind> input_kind_;
     std::optional<std::filesystem::path> input_path_;
 
     std::optional<EventMap> events_;
+    EventOnsets onsets_; // of events analysed from the loaded score; empty otherwise
     std::vector<EventKey> listed_keys_;
     std::string listing_text_;
     std::optional<std::string> review_text_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/event_map.hpp"
+
 #include <QObject>
 
 namespace tonvale {
@@ -17,6 +19,9 @@ signals:
     void strengths_changed();
     // The session holds new results (a new analysis, listing or loaded analysis file).
     void analysis_changed();
+    // The user picked one listed event (a line of the listing, a column of the grid):
+    // every view of the listing marks it.
+    void event_selected(const tonvale::EventKey& key);
 };
 
 } // namespace tonvale

@@ -4,6 +4,7 @@
 #include "../grid_events.hpp"
 #include "session/analysis_session.hpp"
 #include "ui/qt_dialogs.hpp"
+#include "ui/session_notifier.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,9 +32,10 @@ int main(int argc, char** argv) {
     session.set_options(options);
     session.load_events(tonvale::EventSequence(events.begin(), events.end()));
     tonvale::QtDialogs dialogs;
+    tonvale::SessionNotifier notifier;
 
     auto start = std::chrono::steady_clock::now();
-    auto* grid = new tonvale::GridWindow(session, dialogs, nullptr);
+    auto* grid = new tonvale::GridWindow(session, dialogs, notifier, nullptr);
     grid->resize(1200, 800);
     grid->show();
     grid->canvas->grab();

@@ -190,3 +190,52 @@ TEST(AnalyzeCommand, RunsOnEveryCorpusScoreInBothModes) {
 
 } // namespace
 } // namespace tonvale
+
+namespace tonvale {
+namespace {
+
+TEST(AnalyzeCommand, AnnotatesTheScoreIntoAnotherFile) {
+    TempDir dir;
+    write_file(dir / "score.musicxml", DOMINANT_SCORE);
+    CommandResult result =
+        analyze(quoted(dir / "score.musicxml") + " --annotate " + quoted(dir / "out.musicxml") +
+                " --annotate-part P --annotate-strength");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "") << "an annotation alone lists nothing";
+    const std::string annotated = read_file(dir / "out.musicxml");
+    EXPECT_NE(annotated.find("<harmony print-frame=\"no\"><root><root-step>C</root-step></root>"
+                             "<kind text=\"7\">dominant</kind></harmony>\n<direction "
+                             "placement=\"below\">"),
+              std::string::npos)
+        << annotated;
+}
+
+TEST(AnalyzeCommand, AnnotationMistakesAreNamedAndWriteNothing) {
+    TempDir dir;
+    write_file(dir / "score.musicxml", DOMINANT_SCORE);
+    write_file(dir / "events.txt", "1|1|4/4|C7|C\n");
+    struct Case {
+        std::string arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {quoted(dir / "score.musicxml") + " --annotate " + quoted(dir / "score.musicxml"),
+         "is the score itself"},
+        {quoted(dir / "score.musicxml") + " --annotate " + quoted(dir / "out.musicxml") +
+             " --annotate-part Q",
+         "no part \"Q\" (its parts: \"P\")"},
+        {quoted(dir / "score.musicxml") + " --annotate-part P", "need --annotate PATH"},
+        {quoted(dir / "events.txt") + " --annotate " + quoted(dir / "out.musicxml"),
+         "No analysis of a score to annotate."},
+    };
+    for (const Case& c : cases) {
+        CommandResult result = analyze(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.musicxml"));
+    EXPECT_EQ(read_file(dir / "score.musicxml"), DOMINANT_SCORE);
+}
+
+} // namespace
+} // namespace tonvale

@@ -38,7 +38,8 @@ void hold_events(MidiChordAnalyzer& window, const EventMap& events) {
 struct GridFixture {
     explicit GridFixture(const EventMap& events, bool with_assets = true) : main(with_assets) {
         hold_events(*main.window, events);
-        grid = new GridWindow(main.window->session(), main.dialogs, main.window.get());
+        grid = new GridWindow(main.window->session(), main.dialogs, main.window->notifier(),
+                              main.window.get());
         grid->show();
         QApplication::processEvents();
     }
@@ -81,12 +82,14 @@ TEST(GridWindowTest, EventsWithoutDrivesGetNoColumnWhenTheOptionIsOff) {
     options.include_non_drive_events = false;
     main.window->session().set_options(options);
     main.window->session().relist();
-    GridWindow grid(main.window->session(), main.dialogs, main.window.get());
+    GridWindow grid(main.window->session(), main.dialogs, main.window->notifier(),
+                    main.window.get());
     EXPECT_EQ(grid.sorted_events.size(), 2u);
     options.include_non_drive_events = true;
     main.window->session().set_options(options);
     main.window->session().relist();
-    GridWindow all(main.window->session(), main.dialogs, main.window.get());
+    GridWindow all(main.window->session(), main.dialogs, main.window->notifier(),
+                   main.window.get());
     EXPECT_EQ(all.sorted_events.size(), 3u);
 }
 

@@ -43,13 +43,16 @@ QStringList menu_texts(const QMenuBar* bar) {
 
 TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     MenuFixture fixture;
-    EXPECT_EQ(menu_texts(fixture.window->menu_bar).join('\n'),
-              QStringLiteral("&File\n  Open Score... [Ctrl+O]\n  Open Analysis...\n"
-                             "  Save Analysis... [Ctrl+S]\n  Export PDF...\n  Recent Files\n"
-                             "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
-                             "  Settings [Ctrl+,]\n&Help\n  About Tonvale"));
+    EXPECT_EQ(
+        menu_texts(fixture.window->menu_bar).join('\n'),
+        QStringLiteral("&File\n  Open Score... [Ctrl+O]\n  Open Analysis...\n"
+                       "  Save Analysis... [Ctrl+S]\n  Export PDF...\n  Export Annotated Score...\n"
+                       "  Recent Files\n"
+                       "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
+                       "  Settings [Ctrl+,]\n&Help\n  About Tonvale"));
     EXPECT_FALSE(fixture.window->save_analysis_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_pdf_action->isEnabled());
+    EXPECT_FALSE(fixture.window->export_annotated_action->isEnabled());
 
     // Ctrl+O asks for a score as "Load XML" does.
     auto path = fixture.write_score("two.musicxml", two_chord_score());
@@ -59,6 +62,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     QTest::keyClick(fixture.window->result_text, Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(fixture.results().startsWith(QStringLiteral("Bar 1, Beat 1 (4/4): C7")));
     EXPECT_TRUE(fixture.window->save_analysis_action->isEnabled());
+    EXPECT_TRUE(fixture.window->export_annotated_action->isEnabled());
 
     // The window and the grid name the file; the options line says what is in force.
     EXPECT_EQ(fixture.window->windowTitle(), QStringLiteral("🎵 Tonvale — two.musicxml"));

@@ -1,3 +1,4 @@
+#include "grid/grid_screen.hpp"
 #include "grid/grid_window.hpp"
 #include "keyboard/keyboard_window.hpp"
 #include "results/analysis_file.hpp"
@@ -5,8 +6,11 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
@@ -263,6 +267,55 @@ TEST(MainWindowGridTest, AnOpenGridFollowsEveryLoadInItsPlace) {
     QPointer<QWidget> current = fixture.window->grid_window();
     fixture.load_score(fixture.write_score("broken.musicxml", "<score-partwise>"));
     EXPECT_EQ(fixture.window->grid_window(), current.data());
+}
+
+TEST(MainWindowGridTest, ListingLinesAndGridColumnsMarkEachOther) {
+    MainWindowFixture fixture;
+    fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
+    fixture.window->show_grid_btn->click();
+    auto* grid = qobject_cast<GridWindow*>(fixture.window->grid_window());
+    ASSERT_NE(grid, nullptr);
+    const std::vector<EventKey>& keys = fixture.window->session().listed_keys();
+    ASSERT_EQ(keys.size(), 2u);
+
+    // A click on the second line of the listing marks the second column.
+    QTextEdit* listing = fixture.window->result_text;
+    const QTextBlock second = listing->document()->findBlockByNumber(1);
+    const QPoint on_second = listing->cursorRect(QTextCursor(second)).center();
+    QTest::mouseClick(listing->viewport(), Qt::LeftButton, Qt::NoModifier, on_second);
+    EXPECT_EQ(grid->selected_event(), keys[1]);
+
+    // A click on the first column marks the first line.
+    QTest::mouseClick(grid->canvas, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(PADDING + CELL_SIZE / 2 - grid->canvas->scroll_x(), PADDING + 10));
+    EXPECT_EQ(grid->selected_event(), keys[0]);
+    const auto marks = listing->extraSelections();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].cursor.blockNumber(), 0);
+
+    // A click below the listed lines (the legend) picks nothing.
+    const QTextBlock legend = listing->document()->lastBlock();
+    QTest::mouseClick(listing->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      listing->cursorRect(QTextCursor(legend)).center());
+    EXPECT_EQ(grid->selected_event(), keys[0]);
+}
+
+// The clean-stack mark used to show as a faint outline: it is drawn in colour now.
+TEST(MainWindowLoadTest, TheCleanStackMarkIsDrawnInColour) {
+    MainWindowFixture fixture;
+    auto path = fixture.write_score("marks.txt", "1|1|4/4|G7✅|G\n");
+    fixture.dialogs.open_answers.push_back(qpath(path));
+    fixture.window->load_analysis_btn->click();
+    ASSERT_TRUE(fixture.results().contains(QStringLiteral("✅")));
+    const QImage image = fixture.window->result_text->viewport()->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            green += pixel.green() > 140 && pixel.red() < 120 && pixel.blue() < 120;
+        }
+    }
+    EXPECT_GT(green, 20);
 }
 
 TEST(MainWindowKeyboardTest, EveryPressOpensAnotherKeyboardWindow) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/analysis.hpp"
+#include "engine/event_map.hpp"
+#include "engine/rational.hpp"
+#include "harmony/strength_map.hpp"
+#include "scoring/rule_parameters.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// What an annotated score shows of one event, at its onset (quarter notes from the start
+// of the score).
+struct EventMark {
+    Rational onset;
+    // The event's strongest drive (empty for a non-drive event), its score and its share
+    // of the event's summed scores in percent, scored as the grid shades drives.
+    std::string chord;
+    double strength = 0;
+    double share_percent = 0;
+    // The bass to write under the chord: absent when the root is among the event's basses.
+    std::optional<std::string> bass;
+};
+
+// One mark per event, in onset order. Of drives that score alike the first by name wins.
+// Throws Error for an event without an onset (events not analysed from this score) and
+// when a points parameter holds text.
+std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& onsets,
+                                   const std::optional<StrengthMap>& strength_map,
+                                   const std::optional<RuleParams>& rule_params);
+
+} // namespace tonvale

@@ -1,0 +1,122 @@
+#include "annotate/score_annotation.hpp"
+
+#include "annotate/annotation_elements.hpp"
+#include "annotate/harmony_placement.hpp"
+#include "annotate/mxl_member_replacement.hpp"
+#include "annotate/part_layout.hpp"
+#include "engine/error.hpp"
+#include "engine/mxl_archive.hpp"
+#include "engine/xml_utf8.hpp"
+#include "scoring/number_text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonvale {
+namespace {
+
+// The en dash that stands for an event without a drive.
+constexpr std::string_view NON_DRIVE_MARK = "\u2013";
+
+struct Insertion {
+    std::size_t byte;
+    std::string text;
+};
+
+std::string strength_text(const EventMark& mark) {
+    return plain_number_text(std::round(mark.strength * 10) / 10) + " (" +
+           fixed_number_text(mark.share_percent, 0) + "%)";
+}
+
+// The elements of one mark, each on a line of its own indented as the tag they precede.
+std::string mark_text(const EventMark& mark, const Placement& placement,
+                      const AnnotationOptions& options, std::string_view indent) {
+    std::string text;
+    auto add = [&](const std::string& element) { text += element + "\n" + std::string(indent); };
+    if (mark.chord.empty()) {
+        add(words_direction(NON_DRIVE_MARK, false, placement.offset));
+        return text;
+    }
+    add(harmony_element(mark.chord, mark.bass, placement.offset));
+    if (options.show_strength) {
+        add(words_direction(strength_text(mark), true, placement.offset));
+    }
+    return text;
+}
+
+// The blanks that begin the line of `byte`, when only blanks stand before it there.
+std::string_view indent_before(const std::string& document, std::size_t byte) {
+    const std::size_t line_start = document.rfind('\n', byte == 0 ? 0 : byte - 1);
+    const std::size_t first = line_start == std::string::npos ? 0 : line_start + 1;
+    const std::string_view blanks(document.data() + first, byte - first);
+    return blanks.find_first_not_of(" \t") == std::string_view::npos ? blanks : std::string_view();
+}
+
+std::string annotate_document(const std::string& document, const Score& score,
+                              const std::vector<EventMark>& marks,
+                              const AnnotationOptions& options) {
+    std::string converted = document;
+    if (convert_xml_to_utf8(converted)) {
+        throw Error("a score in UTF-16 or UTF-32 cannot be annotated in place");
+    }
+    const PartLayout part = read_part_layout(document, options.part_id);
+    if (part.measures.size() != score.measures.size()) {
+        throw Error("the score was read with " + std::to_string(score.measures.size()) +
+                    " measures, but its part has " + std::to_string(part.measures.size()));
+    }
+    std::vector<Insertion> insertions;
+    insertions.reserve(marks.size());
+    for (const EventMark& mark : marks) {
+        if (mark.chord.empty() && !options.mark_non_drive_events) {
+            continue;
+        }
+        const Placement placement = place_onset(part, score.measures, mark.onset);
+        insertions.push_back({placement.byte, mark_text(mark, placement, options,
+                                                        indent_before(document, placement.byte))});
+    }
+    // Marks come in onset order; at one place they keep it.
+    std::stable_sort(insertions.begin(), insertions.end(),
+                     [](const Insertion& a, const Insertion& b) { return a.byte < b.byte; });
+    std::size_t added = 0;
+    for (const Insertion& insertion : insertions) {
+        added += insertion.text.size();
+    }
+    std::string annotated;
+    annotated.reserve(document.size() + added);
+    std::size_t copied = 0;
+    for (const Insertion& insertion : insertions) {
+        annotated.append(document, copied, insertion.byte - copied);
+        annotated += insertion.text;
+        copied = insertion.byte;
+    }
+    annotated.append(document, copied);
+    return annotated;
+}
+
+} // namespace
+
+std::string annotate_score_file(const std::string& file_bytes, const Score& score,
+                                const std::vector<EventMark>& marks,
+                                const AnnotationOptions& options) {
+    if (!looks_like_zip(file_bytes)) {
+        return annotate_document(file_bytes, score, marks, options);
+    }
+    const MxlRootDocument root = extract_mxl_root(file_bytes);
+    std::string annotated;
+    try {
+        annotated = annotate_document(root.text, score, marks, options);
+    } catch (const Error& error) {
+        throw Error(root.member + ": " + error.what());
+    }
+    return replace_mxl_member(file_bytes, root.member, annotated);
+}
+
+std::filesystem::path annotated_score_path(const std::filesystem::path& score_path) {
+    std::filesystem::path path = score_path;
+    const bool archive = score_path.extension() == ".mxl";
+    path.replace_filename(score_path.stem().string() + "-tonvale" +
+                          (archive ? ".mxl" : ".musicxml"));
+    return path;
+}
+
+} // namespace tonvale

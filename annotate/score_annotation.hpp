@@ -1,0 +1,32 @@
+#pragma once
+
+#include "annotate/event_marks.hpp"
+#include "engine/score.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// What an annotated score shows beyond a harmony for every drive event.
+struct AnnotationOptions {
+    std::optional<std::string> part_id; // the part that carries the marks; the first when absent
+    bool show_strength = false;         // the drive's score and share, small below the staff
+    bool mark_non_drive_events = false; // "–" above the staff where an event has no drive
+};
+
+// The score file's bytes as read from disk (a MusicXML document, or a .mxl archive whose
+// root document is annotated and whose other members are copied) with the marks of
+// `marks` inserted into the chosen part of the `score` read from them. Nothing else of
+// the file changes: the elements are inserted into the text as it stands. Throws Error
+// for what cannot be placed (see read_part_layout) and for a document in UTF-16 or UTF-32.
+std::string annotate_score_file(const std::string& file_bytes, const Score& score,
+                                const std::vector<EventMark>& marks,
+                                const AnnotationOptions& options);
+
+// "<score>-tonvale.mxl" beside a .mxl score, "<score>-tonvale.musicxml" beside any other.
+std::filesystem::path annotated_score_path(const std::filesystem::path& score_path);
+
+} // namespace tonvale

@@ -1,0 +1,142 @@
+#include "engine/decimal_text.hpp"
+#include "engine/mxl_archive.hpp"
+#include "session/analysis_session.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+namespace tonvale {
+namespace {
+
+using testing::corpus_dir;
+using testing::read_file;
+using testing::run_command;
+using testing::TempDir;
+
+// A harmony of a partwise document's first part: its measure (from 0), where it sits in
+// the measure (the cursor where it stands, moved by its <offset>), in quarter notes, and
+// its root ("C", "F#", "Bb").
+struct PlacedHarmony {
+    std::size_t measure;
+    Rational position;
+    std::string root;
+    friend auto operator<=>(const PlacedHarmony&, const PlacedHarmony&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const PlacedHarmony& harmony) {
+        return out << harmony.root << " in measure " << harmony.measure << " at "
+                   << harmony.position.to_string();
+    }
+};
+
+Rational decimal(const pugi::xml_node& node) {
+    return parse_decimal(node.text().as_string("0"));
+}
+
+// A set: MuseScore writes a harmony that stands where its first voice has no note once
+// with that voice (with an offset) and again with the voice that has one.
+std::set<PlacedHarmony> placed_harmonies(const std::string& document) {
+    pugi::xml_document xml;
+    EXPECT_TRUE(xml.load_buffer(document.data(), document.size()));
+    std::set<PlacedHarmony> placed;
+    Rational divisions(1);
+    std::size_t index = 0;
+    for (pugi::xml_node measure : xml.child("score-partwise").child("part").children("measure")) {
+        Rational cursor;
+        for (pugi::xml_node child : measure.children()) {
+            const std::string name = child.name();
+            if (name == "attributes" && child.child("divisions")) {
+                divisions = decimal(child.child("divisions"));
+            } else if (name == "note" && !child.child("chord") && !child.child("grace")) {
+                cursor += decimal(child.child("duration")) / divisions;
+            } else if (name == "backup") {
+                cursor -= decimal(child.child("duration")) / divisions;
+            } else if (name == "forward") {
+                cursor += decimal(child.child("duration")) / divisions;
+            } else if (name == "harmony") {
+                const pugi::xml_node root = child.child("root");
+                const int alter = root.child("root-alter").text().as_int();
+                placed.insert(
+                    {index, cursor + decimal(child.child("offset")) / divisions,
+                     std::string(root.child_value("root-step")) +
+                         (alter > 0 ? std::string(alter, '#') : std::string(-alter, 'b'))});
+            }
+        }
+        ++index;
+    }
+    return placed;
+}
+
+// MuseScore keeps time in 480ths of a quarter note and rounds the odd tuplets of some
+// scores on the way in: a sixty-fourth note is close enough to count as the same place.
+bool same_place(const PlacedHarmony& a, const PlacedHarmony& b) {
+    const Rational distance = a.position - b.position;
+    const Rational close(1, 16);
+    return a.measure == b.measure && a.root == b.root && distance <= close && -distance <= close;
+}
+
+// The harmonies of `these` that have none of `those` at the same place.
+std::vector<PlacedHarmony> unmatched(const std::set<PlacedHarmony>& these,
+                                     const std::set<PlacedHarmony>& those) {
+    std::vector<PlacedHarmony> alone;
+    for (const PlacedHarmony& harmony : these) {
+        if (std::none_of(those.begin(), those.end(),
+                         [&](const PlacedHarmony& other) { return same_place(harmony, other); })) {
+            alone.push_back(harmony);
+        }
+    }
+    return alone;
+}
+
+std::size_t drive_events(const AnalysisSession& session) {
+    return std::count_if(session.analyzed_events()->begin(), session.analyzed_events()->end(),
+                         [](const auto& event) { return !event.second.chords.empty(); });
+}
+
+// MuseScore 3 opens the annotated score and writes every harmony back out, at the same
+// place with the same root.
+TEST(MuseScoreInterop, HarmoniesSurviveAReadAndWriteByMuseScore) {
+    if (run_command("command -v mscore3").status != 0) {
+        GTEST_SKIP() << "mscore3 is not installed (Debian package musescore3): the "
+                        "interoperability check with MuseScore 3 is skipped";
+    }
+    const std::filesystem::path corpus = corpus_dir();
+    if (corpus.empty()) {
+        GTEST_SKIP() << "the corpus is not beside the checkout";
+    }
+    const char* const scores[] = {
+        "asap-piano/Liszt__Transcendental_Etudes__1__xml_score.musicxml", // piano
+        "bach-chorales/B001.musicxml",                                    // chorale
+        "orchestral/Beethoven_Op.21_3.mxl",                               // orchestra, .mxl
+    };
+    TempDir folder;
+    for (const char* name : scores) {
+        SCOPED_TRACE(name);
+        AnalysisSession session;
+        session.load_input(corpus / name);
+        const std::filesystem::path annotated =
+            folder / annotated_score_path(std::filesystem::path(name).filename()).filename();
+        session.save_annotated_score(annotated, {});
+        const std::filesystem::path exported = folder / "exported.musicxml";
+        const testing::CommandResult run = run_command(
+            "cd '" + folder.path().string() + "' && QT_QPA_PLATFORM=offscreen mscore3 -o '" +
+            exported.string() + "' '" + annotated.string() + "'");
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const std::string written = read_file(annotated);
+        const auto ours =
+            placed_harmonies(looks_like_zip(written) ? extract_mxl_root(written).text : written);
+        const auto theirs = placed_harmonies(read_file(exported));
+        EXPECT_EQ(ours.size(), drive_events(session));
+        const std::vector<PlacedHarmony> lost = unmatched(ours, theirs);
+        const std::vector<PlacedHarmony> added = unmatched(theirs, ours);
+        EXPECT_EQ(lost, std::vector<PlacedHarmony>()) << "harmonies MuseScore lost or moved";
+        EXPECT_EQ(added, std::vector<PlacedHarmony>()) << "harmonies MuseScore added or moved";
+    }
+}
+
+} // namespace
+} // namespace tonvale

@@ -1,0 +1,208 @@
+#include "annotate/annotation_elements.hpp"
+#include "annotate/score_annotation.hpp"
+#include "engine/error.hpp"
+#include "engine/musicxml_reader.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tonvale {
+namespace {
+
+// Two parts. The top part's second measure has two voices (a backup, a chord, a forward)
+// and changes its divisions; its notes leave beat 2 and beat 4 of bar 1 without a start.
+const std::string TWO_PARTS = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE score-partwise PUBLIC "-//Recordare//DTD MusicXML 3.1 Partwise//EN" "http://www.musicxml.org/dtds/partwise.dtd">
+<score-partwise version="3.1">
+  <part-list>
+    <score-part id="P1"><part-name>Top</part-name></score-part>
+    <score-part id="P2"><part-name>Low</part-name></score-part>
+  </part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>
+      <note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration></note>
+      <note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration></note>
+    </measure>
+    <measure number="2">
+      <attributes><divisions>4</divisions></attributes>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>8</duration></note>
+      <backup><duration>16</duration></backup>
+      <note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration></note>
+      <note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration></note>
+      <forward><duration>12</duration></forward>
+    </measure>
+  </part>
+  <part id="P2">
+    <measure number="1">
+      <attributes><divisions>1</divisions></attributes>
+      <note><pitch><step>C</step><octave>3</octave></pitch><duration>1</duration></note>
+      <note><pitch><step>D</step><octave>3</octave></pitch><duration>3</duration></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>E</step><octave>3</octave></pitch><duration>4</duration></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+EventMark drive(Rational onset, const char* chord, std::optional<std::string> bass = {}) {
+    return {onset, chord, 100, 50, std::move(bass)};
+}
+
+std::string annotate(const std::string& document, const std::vector<EventMark>& marks,
+                     const AnnotationOptions& options = {}) {
+    return annotate_score_file(document, parse_score_bytes(document), marks, options);
+}
+
+// The document with every line that holds only an inserted element taken out again.
+std::string without_lines_holding(std::string text, const std::vector<std::string>& elements) {
+    for (const std::string& element : elements) {
+        const std::size_t at = text.find(element);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "not inserted: " << element;
+            continue;
+        }
+        const std::size_t line_end = text.find('\n', at);
+        const std::size_t next_line_indent_end = text.find_first_not_of(' ', line_end + 1);
+        text.erase(at, next_line_indent_end - at);
+    }
+    return text;
+}
+
+TEST(ScoreAnnotation, HarmoniesGoBeforeTheNoteAtTheOnsetOrCarryAnOffset) {
+    const std::vector<EventMark> marks = {
+        drive(Rational(0), "G7", "B"),  // bar 1 beat 1: the top part's G starts there
+        drive(Rational(1), "C"),        // beat 2: G still sounds, 1 quarter = 2 divisions on
+        drive(Rational(2), "Am"),       // beat 3: A starts there
+        drive(Rational(4), "F"),        // bar 2: C and E start there; C comes first
+        drive(Rational(5), "D#7"),      // bar 2 beat 2: after E, the forward's place
+        drive(Rational(15, 2), "Bbm7"), // bar 2 beat 4.5: D started at beat 3, 6 divisions on
+    };
+    const std::string annotated = annotate(TWO_PARTS, marks);
+    auto before = [&](const std::string& element, const std::string& tag) {
+        EXPECT_NE(annotated.find(element + "\n      " + tag), std::string::npos)
+            << element << " before " << tag << " in\n"
+            << annotated;
+    };
+    const std::string g_tag = "<note><pitch><step>G</step><octave>4</octave></pitch><duration>4";
+    const std::string g7 = harmony_element("G7", "B", std::nullopt);
+    const std::string c = harmony_element("C", std::nullopt, Rational(2));
+    before(g7 + "\n      " + c, g_tag);
+    const std::string am = harmony_element("Am", std::nullopt, std::nullopt);
+    before(am, "<note><pitch><step>A</step>");
+    const std::string f = harmony_element("F", std::nullopt, std::nullopt);
+    before(f, "<note><pitch><step>C</step><octave>5");
+    const std::string d_sharp = harmony_element("D#7", std::nullopt, Rational(0));
+    before(d_sharp, "<forward>");
+    const std::string b_flat = harmony_element("Bbm7", std::nullopt, Rational(6));
+    before(b_flat, "<note><pitch><step>D</step><octave>5");
+
+    // Nothing else changed, and the harmonies carry no notes.
+    EXPECT_EQ(without_lines_holding(annotated, {g7, c, am, f, d_sharp, b_flat}), TWO_PARTS);
+    const Score read = parse_score_bytes(annotated);
+    const Score original = parse_score_bytes(TWO_PARTS);
+    EXPECT_EQ(read.elements, original.elements);
+    EXPECT_EQ(read.time_signatures, original.time_signatures);
+}
+
+TEST(ScoreAnnotation, ExtrasAndAnotherPartOnRequest) {
+    const std::vector<EventMark> marks = {drive(Rational(0), "C"),
+                                          EventMark{Rational(1), "", 0, 0, std::nullopt}};
+    // By default an event without a drive leaves no trace.
+    const std::string plain = annotate(TWO_PARTS, marks);
+    EXPECT_EQ(plain.find("<direction"), std::string::npos);
+
+    AnnotationOptions options;
+    options.part_id = "P2";
+    options.show_strength = true;
+    options.mark_non_drive_events = true;
+    const std::string annotated = annotate(TWO_PARTS, marks, options);
+    const std::string strength = words_direction("100 (50%)", true, std::nullopt);
+    const std::string dash = words_direction("\u2013", false, std::nullopt);
+    const std::string c = harmony_element("C", std::nullopt, std::nullopt);
+    const std::string low_c = "<note><pitch><step>C</step><octave>3</octave>";
+    const std::string low_d = "<note><pitch><step>D</step><octave>3</octave>";
+    EXPECT_NE(annotated.find(c + "\n      " + strength + "\n      " + low_c), std::string::npos)
+        << annotated;
+    EXPECT_NE(annotated.find(dash + "\n      " + low_d), std::string::npos) << annotated;
+    EXPECT_EQ(without_lines_holding(annotated, {c, strength, dash}), TWO_PARTS);
+}
+
+TEST(ScoreAnnotation, ATimewiseScoreIsAnnotatedInItsParts) {
+    const std::string timewise = R"(<?xml version="1.0"?>
+<score-timewise>
+  <part-list><score-part id="A"/><score-part id="B"/></part-list>
+  <measure number="1">
+    <part id="A">
+      <attributes><divisions>1</divisions></attributes>
+      <note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration></note>
+    </part>
+    <part id="B">
+      <note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration></note>
+    </part>
+  </measure>
+  <measure number="2">
+    <part id="A">
+      <note><pitch><step>F</step><octave>4</octave></pitch><duration>4</duration></note>
+    </part>
+    <part id="B">
+      <note><pitch><step>D</step><octave>3</octave></pitch><duration>4</duration></note>
+    </part>
+  </measure>
+</score-timewise>
+)";
+    const std::string annotated = annotate(timewise, {drive(Rational(4), "Dm")});
+    EXPECT_NE(annotated.find(harmony_element("Dm", std::nullopt, std::nullopt) +
+                             "\n      <note><pitch><step>F</step>"),
+              std::string::npos)
+        << annotated;
+}
+
+TEST(ScoreAnnotation, WhatCannotBePlacedIsRefusedByName) {
+    const std::string head = R"(<?xml version="1.0"?><score-partwise><part-list>
+<score-part id="P1"/><score-part id="P2"/></part-list>)";
+    const std::string measure = "<measure><note><rest/><duration>4</duration></note></measure>";
+    struct Case {
+        std::string document;
+        std::optional<std::string> part;
+        const char* message;
+    };
+    const Case cases[] = {
+        {head + "<part id=\"P1\"></part><part id=\"P2\"></part></score-partwise>", std::nullopt,
+         "part \"P1\" has no measures"},
+        {head + "<part id=\"P1\">" + measure + measure + "</part><part id=\"P2\">" + measure +
+             "</part></score-partwise>",
+         std::nullopt, "different numbers of measures (\"P1\": 2, \"P2\": 1)"},
+        {head + "<part id=\"P1\">" + measure + "</part></score-partwise>", std::string("P9"),
+         "no part \"P9\" (its parts: \"P1\")"},
+        {"<opus/>", std::nullopt, "not a MusicXML score"},
+    };
+    for (const Case& c : cases) {
+        AnnotationOptions options;
+        options.part_id = c.part;
+        try {
+            annotate_score_file(c.document, Score{}, {drive(Rational(0), "C")}, options);
+            ADD_FAILURE() << "annotated: " << c.message;
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+    // A document in UTF-16 cannot take UTF-8 insertions.
+    std::string utf16 = "\xFF\xFE";
+    for (char ch :
+         std::string("<score-partwise><part id=\"P1\">") + measure + "</part></score-partwise>") {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    EXPECT_THROW(annotate_score_file(utf16, Score{}, {drive(Rational(0), "C")}, {}), Error);
+}
+
+TEST(AnnotatedScorePath, FollowsTheScoresKind) {
+    EXPECT_EQ(annotated_score_path("/m/bach.mxl"), "/m/bach-tonvale.mxl");
+    EXPECT_EQ(annotated_score_path("/m/bach.musicxml"), "/m/bach-tonvale.musicxml");
+    EXPECT_EQ(annotated_score_path("b.xml"), "b-tonvale.musicxml");
+}
+
+} // namespace
+} // namespace tonvale
