@@ -2,16 +2,13 @@
 
 #include "engine/analysis.hpp"
 #include "engine/bounded_file.hpp"
-#include "engine/metre_index.hpp"
 #include "engine/musicxml_reader.hpp"
-#include "engine/score_timeline.hpp"
 #include "grid/chord_categories.hpp"
 #include "scoring/entropy_analyzer.hpp"
 #include "scoring/review_entropy.hpp"
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 
 namespace tonvale {
 namespace {
@@ -21,54 +18,20 @@ DriveFamily family_of(const std::string& drive) {
     return type == "maj" ? MAJOR_TRIAD : type == "min" ? MINOR_TRIAD : OTHER_DRIVE;
 }
 
-// Where an event starts and what sounds there.
-struct Onset {
-    Rational at;
-    std::uint16_t pitch_classes = 0; // bit p for pitch class p
-};
-
-// The time points the analysis keys its events to: in event mode every start and end of a
-// note (the scan's time points), in time-segment mode the start of every segment.
-std::vector<Rational> time_points(const Score& score, const AnalysisOptions& options,
-                                  const TimeSignatureList& metre) {
-    std::vector<Rational> times;
-    if (options.analysis_mode == "time_segment") {
-        for (const Segment& segment :
-             _calculate_segment_boundaries(score, metre, options.segment_size)) {
-            times.push_back(segment.start);
-        }
-        return times;
-    }
-    times.reserve(2 * score.elements.size());
-    for (const TimelineElement& element : score.elements) {
-        times.push_back(element.offset);
-        times.push_back(element.offset + element.duration);
-    }
-    std::sort(times.begin(), times.end(), TimeLess());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
-    return times;
-}
-
-// An event's onset is the first time point in its bar and beat at which a note sounds (one
-// that starts there or is held over it), with the pitch classes sounding there: the first
-// point the analysis could have found its drives at; failing that, the first time point in
-// its bar and beat, where nothing sounds. Keys of merged events are the
-// earliest of their group, so each is one of these. One sweep over the notes in offset
-// order.
-std::map<EventKey, Onset> event_onsets(const Score& score, const AnalysisOptions& options,
-                                       const EventMap& events) {
+// The pitch classes sounding at each time point (notes that start there or are held over
+// it), in one sweep over the notes in offset order; `times` ascending.
+std::vector<std::uint16_t> sounding_pitch_classes(const Score& score,
+                                                  const std::vector<Rational>& times) {
     struct Sounding {
         Rational start;
         Rational end;
         std::uint16_t pitch_classes;
     };
-    const TimeSignatureList metre = build_time_signatures(score);
-    const MetreIndex index(metre);
-    std::map<EventKey, Onset> onsets;
-    std::size_t sounding_onsets = 0;
+    std::vector<std::uint16_t> result;
+    result.reserve(times.size());
     std::vector<Sounding> sounding;
     auto next = score.elements.begin();
-    for (const Rational& at : time_points(score, options, metre)) {
+    for (const Rational& at : times) {
         for (; next != score.elements.end() && next->offset <= at; ++next) {
             std::uint16_t classes = 0;
             for (int pitch : next->pitches) {
@@ -83,21 +46,9 @@ std::map<EventKey, Onset> event_onsets(const Score& score, const AnalysisOptions
                 classes |= s.pitch_classes;
             }
         }
-        const EventKey key = index.bar_beat(at.to_double());
-        if (!events.contains(key)) {
-            continue;
-        }
-        // A point where nothing sounds stands in only until a sounding one is found.
-        const auto [onset, added] = onsets.try_emplace(key, Onset{at, classes});
-        const bool replaces_silent = !added && onset->second.pitch_classes == 0 && classes != 0;
-        if (replaces_silent) {
-            onset->second = Onset{at, classes};
-        }
-        if (classes != 0 && (added || replaces_silent) && ++sounding_onsets == events.size()) {
-            break;
-        }
+        result.push_back(classes);
     }
-    return onsets;
+    return result;
 }
 
 // The printed number of the measure that holds `at`: the last one starting at or before it.
@@ -113,7 +64,8 @@ std::string measure_number_at(const std::vector<MeasureMark>& measures, const Ra
 PieceFacts analyze_piece(const std::filesystem::path& path,
                          const CorpusAnalysisSettings& settings) {
     const Score score = parse_score_bytes(read_bounded_file(path));
-    const EventMap events = analyze_score(score, settings.options).events;
+    const AnalysisResult analysis = analyze_score(score, settings.options);
+    const EventMap& events = analysis.events;
 
     PieceFacts piece;
     piece.titles = score.titles;
@@ -123,7 +75,18 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
         piece.notes += element.pitches.size();
     }
 
-    const std::map<EventKey, Onset> onsets = event_onsets(score, settings.options, events);
+    // Onsets follow the keys' order except across a change of metre in mid-bar.
+    std::vector<Rational> onsets;
+    onsets.reserve(analysis.onsets.size());
+    for (const auto& [key, at] : analysis.onsets) {
+        onsets.push_back(at);
+    }
+    std::sort(onsets.begin(), onsets.end(), TimeLess());
+    const std::vector<std::uint16_t> classes = sounding_pitch_classes(score, onsets);
+    const auto classes_at = [&](const Rational& at) {
+        const auto it = std::lower_bound(onsets.begin(), onsets.end(), at, TimeLess());
+        return classes[static_cast<std::size_t>(it - onsets.begin())];
+    };
 
     const EntropyAnalyzer scorer(
         events, [](const std::string&) {}, settings.options.custom_strength_map,
@@ -132,10 +95,10 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
     for (const auto& [key, record] : events) {
         EventFacts event;
         event.key = key;
-        if (const auto it = onsets.find(key); it != onsets.end()) {
-            event.onset = it->second.at;
-            event.pitch_classes = it->second.pitch_classes;
-            event.printed_measure = measure_number_at(score.measures, it->second.at);
+        if (const auto it = analysis.onsets.find(key); it != analysis.onsets.end()) {
+            event.onset = it->second;
+            event.pitch_classes = classes_at(it->second);
+            event.printed_measure = measure_number_at(score.measures, it->second);
         }
         event.drives.assign(record.chords.begin(), record.chords.end());
         const EventReviewScores review = event_review_scores(scorer, record);
