@@ -38,6 +38,10 @@ std::vector<std::string> stored_recent_files() {
 
 void MidiChordAnalyzer::build_menus() {
     menu_bar = new QMenuBar(this);
+    // The window's dark palette would draw the menu titles black on black.
+    menu_bar->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: #f0f0f0; color: black; }"
+        " QMenuBar::item:selected { background: #d6d6d6; }"));
     auto add = [this](QMenu* menu, const QString& text, const QKeySequence& keys,
                       void (MidiChordAnalyzer::*action)()) {
         QAction* item = menu->addAction(text);
