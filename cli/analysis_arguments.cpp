@@ -1,6 +1,8 @@
 #include "cli/analysis_arguments.hpp"
 
+#include "engine/analysis_option_rules.hpp"
 #include "engine/error.hpp"
+#include "strength_dialog/preset_file.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +10,28 @@
 #include <cmath>
 
 namespace tonvale::cli {
+
+ResolvedAnalysis resolve_analysis(const AnalysisOptions& options,
+                                  const std::optional<int>& sensitivity,
+                                  const std::optional<std::string>& preset) {
+    ResolvedAnalysis resolved{options, std::nullopt};
+    if (sensitivity) {
+        apply_sensitivity_level(resolved.options, *sensitivity);
+    }
+    apply_analysis_mode_rule(resolved.options);
+    if (preset) {
+        try {
+            StrengthSettings settings = strength_settings_from_preset_file(*preset);
+            resolved.options.custom_strength_map = std::move(settings.strength_map);
+            resolved.rule_params = std::move(settings.rule_params);
+        } catch (const Error& error) {
+            const std::string message = error.what();
+            throw Error(message.find(*preset) == std::string::npos ? *preset + ": " + message
+                                                                   : message);
+        }
+    }
+    return resolved;
+}
 
 const std::string ANALYSIS_OPTIONS_USAGE =
     R"(Analysis options (defaults are the desktop program's start-up values):

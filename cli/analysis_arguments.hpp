@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis_options.hpp"
+#include "scoring/rule_parameters.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -15,6 +16,17 @@ struct AnalysisArguments {
     std::optional<int> sensitivity; // absent: the start-up merge thresholds
     std::optional<std::string> preset;
 };
+
+// The options in force for the given arguments: the sensitivity level's thresholds and the
+// mode rule applied, and the preset's strength map (kept in the options) and rule
+// parameters read. Errors in the preset name its file.
+struct ResolvedAnalysis {
+    AnalysisOptions options;
+    std::optional<RuleParams> rule_params;
+};
+ResolvedAnalysis resolve_analysis(const AnalysisOptions& options,
+                                  const std::optional<int>& sensitivity,
+                                  const std::optional<std::string>& preset);
 
 // When args[i] is an analysis option, stores it in `into` (moving i on to its value, if it
 // takes one) and returns true; false for any other argument. Throws tonvale::Error for a

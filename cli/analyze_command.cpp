@@ -1,12 +1,11 @@
+#include "cli/analysis_arguments.hpp"
 #include "cli/analyze_arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/events_json.hpp"
-#include "engine/analysis_option_rules.hpp"
 #include "engine/error.hpp"
 #include "results/atomic_file.hpp"
 #include "session/analysis_session.hpp"
 #include "session/input_kind.hpp"
-#include "strength_dialog/preset_file.hpp"
 
 #include <iostream>
 #include <string_view>
@@ -58,18 +57,11 @@ std::string one_line(const std::string& message) {
 }
 
 int analyze(const AnalyzeRequest& request) {
-    AnalysisOptions options = request.options;
-    if (request.sensitivity) {
-        apply_sensitivity_level(options, *request.sensitivity);
-    }
-    apply_analysis_mode_rule(options);
+    ResolvedAnalysis resolved =
+        resolve_analysis(request.options, request.sensitivity, request.preset);
     AnalysisSession session;
-    session.set_options(options);
-    if (request.preset) {
-        StrengthSettings settings = naming_file(
-            *request.preset, [&] { return strength_settings_from_preset_file(*request.preset); });
-        session.set_strength(std::move(settings.strength_map), std::move(settings.rule_params));
-    }
+    session.set_options(resolved.options);
+    session.set_strength(resolved.options.custom_strength_map, resolved.rule_params);
     load(session, request.input);
 
     Outputs outputs;

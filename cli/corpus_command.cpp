@@ -3,9 +3,7 @@
 #include "cli/progress_line.hpp"
 #include "corpus/corpus_job.hpp"
 #include "corpus/corpus_merge.hpp"
-#include "engine/analysis_option_rules.hpp"
 #include "engine/error.hpp"
-#include "strength_dialog/preset_file.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -34,25 +32,9 @@ void catch_interrupts() {
 }
 
 CorpusAnalysisSettings analysis_settings(const AnalysisArguments& arguments) {
-    CorpusAnalysisSettings settings;
-    settings.options = arguments.options;
-    if (arguments.sensitivity) {
-        apply_sensitivity_level(settings.options, *arguments.sensitivity);
-    }
-    apply_analysis_mode_rule(settings.options);
-    if (arguments.preset) {
-        try {
-            StrengthSettings preset = strength_settings_from_preset_file(*arguments.preset);
-            settings.options.custom_strength_map = std::move(preset.strength_map);
-            settings.rule_params = std::move(preset.rule_params);
-        } catch (const Error& error) {
-            const std::string message = error.what();
-            throw Error(message.find(*arguments.preset) == std::string::npos
-                            ? *arguments.preset + ": " + message
-                            : message);
-        }
-    }
-    return settings;
+    ResolvedAnalysis resolved =
+        resolve_analysis(arguments.options, arguments.sensitivity, arguments.preset);
+    return {std::move(resolved.options), std::move(resolved.rule_params)};
 }
 
 int corpus(const CorpusArguments& arguments) {
