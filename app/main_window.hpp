@@ -52,6 +52,7 @@ public:
     QAction* save_analysis_action = nullptr;
     QAction* export_pdf_action = nullptr;
     QAction* export_annotated_action = nullptr;
+    QAction* analyse_folder_action = nullptr;
     QAction* quit_action = nullptr;
     QAction* grid_action = nullptr;
     QAction* keyboard_action = nullptr;
@@ -92,6 +93,9 @@ public:
     // "Export PDF...": the grid of the listing in colour, as the grid window exports it.
     void export_grid_pdf();
     void show_about();
+    // "Analyse Folder...": every score under a folder the user picks, into the tables and
+    // summary of another, then the summary opens.
+    void analyse_folder();
     // Marks the listing's line of `key`, if it lists the event.
     void select_listing_line(const EventKey& key);
 

@@ -39,9 +39,8 @@ std::vector<std::string> stored_recent_files() {
 void MidiChordAnalyzer::build_menus() {
     menu_bar = new QMenuBar(this);
     // The window's dark palette would draw the menu titles black on black.
-    menu_bar->setStyleSheet(QStringLiteral(
-        "QMenuBar { background: #f0f0f0; color: black; }"
-        " QMenuBar::item:selected { background: #d6d6d6; }"));
+    menu_bar->setStyleSheet(QStringLiteral("QMenuBar { background: #f0f0f0; color: black; }"
+                                           " QMenuBar::item:selected { background: #d6d6d6; }"));
     auto add = [this](QMenu* menu, const QString& text, const QKeySequence& keys,
                       void (MidiChordAnalyzer::*action)()) {
         QAction* item = menu->addAction(text);
@@ -62,6 +61,8 @@ void MidiChordAnalyzer::build_menus() {
                             &MidiChordAnalyzer::export_grid_pdf);
     export_annotated_action = add(file, QStringLiteral("Export Annotated Score..."), QKeySequence(),
                                   &MidiChordAnalyzer::export_annotated_score);
+    analyse_folder_action = add(file, QStringLiteral("Analyse Folder..."), QKeySequence(),
+                                &MidiChordAnalyzer::analyse_folder);
     recent_menu = file->addMenu(QStringLiteral("Recent Files"));
     file->addSeparator();
     quit_action = file->addAction(QStringLiteral("Quit"));

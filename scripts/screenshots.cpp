@@ -45,6 +45,8 @@ public:
     std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
         return std::nullopt;
     }
+    std::optional<QString> choose_folder(QWidget*, const QString&) override { return std::nullopt; }
+    void show_file(const QString&) override {}
 
 private:
     QString score_;

@@ -32,6 +32,12 @@ public:
                                              const QString& default_suffix,
                                              const QString& proposed_name) = 0;
 
+    // The chosen folder, or nothing when the user cancelled.
+    virtual std::optional<QString> choose_folder(QWidget* parent, const QString& title) = 0;
+
+    // Opens a finished file (a PDF) in the desktop's viewer for it.
+    virtual void show_file(const QString& path) = 0;
+
     // A one-line answer, or nothing when the user cancelled.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,
                                             const QString& label) = 0;

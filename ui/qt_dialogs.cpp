@@ -1,10 +1,12 @@
 #include "ui/qt_dialogs.hpp"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
+#include <QUrl>
 
 namespace tonvale {
 
@@ -67,6 +69,19 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& titl
     }
     remember_folder(title, dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtDialogs::choose_folder(QWidget* parent, const QString& title) {
+    QString folder = QFileDialog::getExistingDirectory(parent, title, last_folder(title));
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    QSettings().setValue(settings_key(title), folder);
+    return folder;
+}
+
+void QtDialogs::show_file(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title,

@@ -27,7 +27,9 @@ public:
     std::deque<std::optional<QString>> open_answers;
     std::deque<std::optional<QString>> save_answers;
     std::deque<std::optional<QString>> text_answers;
+    std::deque<std::optional<QString>> folder_answers;
     std::vector<Message> messages;
+    std::vector<QString> shown_files;
     std::vector<Question> questions;
 
     void show_message(QWidget*, MessageKind kind, const QString& title,
@@ -45,6 +47,11 @@ public:
         questions.push_back({title, filters, default_suffix, proposed_name});
         return next(save_answers);
     }
+    std::optional<QString> choose_folder(QWidget*, const QString& title) override {
+        questions.push_back({title, {}, {}, {}});
+        return next(folder_answers);
+    }
+    void show_file(const QString& path) override { shown_files.push_back(path); }
     std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label) override {
         questions.push_back({title, {label}, {}, {}});
         return next(text_answers);

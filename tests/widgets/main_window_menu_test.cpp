@@ -47,7 +47,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
         menu_texts(fixture.window->menu_bar).join('\n'),
         QStringLiteral("&File\n  Open Score... [Ctrl+O]\n  Open Analysis...\n"
                        "  Save Analysis... [Ctrl+S]\n  Export PDF...\n  Export Annotated Score...\n"
-                       "  Recent Files\n"
+                       "  Analyse Folder...\n  Recent Files\n"
                        "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
                        "  Settings [Ctrl+,]\n&Help\n  About Tonvale"));
     EXPECT_FALSE(fixture.window->save_analysis_action->isEnabled());
@@ -97,6 +97,34 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     settings[0]->include_triads_check->click();
     settings[0]->apply_btn->click();
     EXPECT_TRUE(fixture.window->options_label->text().endsWith(QStringLiteral("Triads: off")));
+}
+
+TEST(MainWindowMenuTest, AnalyseFolderWritesTheTablesAndOpensTheSummary) {
+    MenuFixture fixture;
+    TempDir scores;
+    TempDir tables;
+    write_file(scores / "two.musicxml", two_chord_score());
+    write_file(scores / "broken.musicxml", "<score-partwise>");
+    fixture.dialogs.folder_answers = {qpath(scores.path()), qpath(tables.path())};
+    fixture.window->analyse_folder_action->trigger();
+
+    ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fixture.dialogs.messages[0].title, QStringLiteral("Folder Analysed"));
+    EXPECT_TRUE(fixture.dialogs.messages[0].text.startsWith(
+        QStringLiteral("1 scores analysed, 1 could not be read")))
+        << fixture.dialogs.messages[0].text.toStdString();
+    const std::string pieces = read_file(tables / "pieces.csv");
+    EXPECT_NE(pieces.find("two.musicxml"), std::string::npos) << pieces;
+    EXPECT_NE(read_file(tables / "errors.csv").find("broken.musicxml"), std::string::npos);
+    ASSERT_EQ(fixture.dialogs.shown_files.size(), 1u);
+    EXPECT_EQ(fixture.dialogs.shown_files[0], qpath(tables / "summary.pdf"));
+
+    // Cancelling the second folder dialog runs nothing and says nothing.
+    fixture.dialogs.messages.clear();
+    fixture.dialogs.folder_answers = {qpath(scores.path())};
+    fixture.window->analyse_folder_action->trigger();
+    EXPECT_TRUE(fixture.dialogs.messages.empty());
+    EXPECT_EQ(fixture.dialogs.shown_files.size(), 1u);
 }
 
 TEST(MainWindowMenuTest, RecentFilesPersistAndReopen) {
