@@ -14,8 +14,6 @@
 #include "results/results_listing.hpp"
 #include "scoring/review_text.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -142,8 +140,7 @@ std::size_t run_pipeline(const std::string& timeline, const AnalysisOptions& opt
 } // namespace
 
 int main() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    tonvale::bench::keep_freed_memory();
     AnalysisOptions auto_pedal;
     auto_pedal.pedal_mode = "Auto";
     AnalysisOptions time_segments;

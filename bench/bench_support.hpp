@@ -3,7 +3,12 @@
 // Shared by the benchmark programs: processor-time measurement (time spent waiting for
 // the shared machine's cores does not count) and the corpus's large scores.
 
+#include "session/input_kind.hpp"
+
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -24,20 +29,29 @@ inline double seconds(const std::function<void()>& run) {
     return cpu_seconds() - start;
 }
 
-// The scores of the corpus's large/ folder in name order; empty without the corpus.
+// Keeps freed memory in the process, so that the repeated runs measure the work and not
+// the kernel handing out fresh pages.
+inline void keep_freed_memory() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+// The scores of the corpus's large/ folder in name order; without the corpus, empty, and
+// says so.
 inline std::vector<std::filesystem::path> large_corpus_scores() {
     const std::filesystem::path folder = std::filesystem::path(TONVALE_CORPUS_DIR) / "large";
     std::vector<std::filesystem::path> files;
-    if (!std::filesystem::is_directory(folder)) {
-        return files;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl") {
-            files.push_back(entry.path());
+    if (std::filesystem::is_directory(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (is_score_path(entry.path())) {
+                files.push_back(entry.path());
+            }
         }
     }
     std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::printf("no large scores under %s\n", TONVALE_CORPUS_DIR);
+    }
     return files;
 }
 

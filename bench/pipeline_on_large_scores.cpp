@@ -15,8 +15,6 @@
 
 #include <pugixml.hpp>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -36,11 +34,9 @@ constexpr int RUNS = 5;
 } // namespace
 
 int main() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    tonvale::bench::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
-        std::printf("no large scores under %s\n", TONVALE_CORPUS_DIR);
         return 0;
     }
     std::printf("%-52s %7s %8s %8s %8s %8s %8s %8s %7s\n", "file", "doc MB", "events", "pugi ms",

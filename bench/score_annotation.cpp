@@ -11,8 +11,6 @@
 #include "engine/musicxml_reader.hpp"
 #include "session/analysis_session.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -29,11 +27,9 @@ constexpr int RUNS = 3;
 } // namespace
 
 int main() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    tonvale::bench::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
-        std::printf("no large scores under %s\n", TONVALE_CORPUS_DIR);
         return 0;
     }
     std::printf("%-52s %8s %10s %11s %7s\n", "file", "events", "analyse ms", "annotate ms",

@@ -17,8 +17,6 @@
 
 #include <pugixml.hpp>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -38,11 +36,9 @@ constexpr int RUNS = 15;
 } // namespace
 
 int main() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    tonvale::bench::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
-        std::printf("no large scores under %s\n", TONVALE_CORPUS_DIR);
         return 0;
     }
     std::printf("%-52s %7s %7s %9s %9s %9s %10s %10s\n", "file", "doc MB", "notes", "read MB/s",
