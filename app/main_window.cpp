@@ -80,6 +80,8 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
             &MidiChordAnalyzer::apply_changed_strengths);
     connect(&notifier_, &SessionNotifier::event_selected, this,
             &MidiChordAnalyzer::select_listing_line);
+    connect(&notifier_, &SessionNotifier::event_details_requested, this,
+            &MidiChordAnalyzer::open_event_details);
     result_text->viewport()->installEventFilter(this);
 }
 
@@ -142,6 +144,12 @@ void MidiChordAnalyzer::build_ui() {
     options_label->setFont(ui_font(9));
     options_label->setContentsMargins(10, 0, 10, 0);
     layout->addWidget(options_label);
+    import_label = new QLabel(this);
+    import_label->setFont(ui_font(9));
+    import_label->setContentsMargins(10, 0, 10, 0);
+    import_label->setStyleSheet(QStringLiteral("QLabel { color: #ffb000; }"));
+    import_label->hide();
+    layout->addWidget(import_label);
     build_menus();
     layout->setMenuBar(menu_bar);
 
@@ -348,6 +356,7 @@ void MidiChordAnalyzer::open_keyboard() {
         auto* keyboard =
             new EmbeddedMidiKeyboard(&session_, dialogs_, midi_, *keyboard_devices_, this);
         keyboard->show();
+        keyboard_window_ = keyboard;
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Launch error"),
                               QStringLiteral("Failed to open embedded keyboard:\n%1")

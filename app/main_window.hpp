@@ -21,6 +21,9 @@ class QTextEdit;
 
 namespace tonvale {
 
+class EmbeddedMidiKeyboard;
+class EventDetailsWindow;
+
 // Where the main window's top-left corner goes on a screen of the given size: centred
 // together with the 350-pixel settings window that opens to its right.
 QPoint main_window_origin(int screen_width, int screen_height);
@@ -44,6 +47,8 @@ public:
     QTextEdit* result_text = nullptr;
     // The analysis options in force, in one line.
     QLabel* options_label = nullptr;
+    // What the score reader corrected in the loaded score, in one line; hidden when nothing.
+    QLabel* import_label = nullptr;
 
     // The menu bar: File, View and Help, with the usual shortcuts.
     QMenuBar* menu_bar = nullptr;
@@ -57,6 +62,7 @@ public:
     QAction* grid_action = nullptr;
     QAction* keyboard_action = nullptr;
     QAction* settings_action = nullptr;
+    QAction* score_report_action = nullptr;
     QAction* about_action = nullptr;
     QMenu* recent_menu = nullptr;
 
@@ -67,6 +73,9 @@ public:
     SessionNotifier& notifier() { return notifier_; }
     // The open grid window, or null.
     QWidget* grid_window() const { return grid_window_; }
+    // The open event details and score report windows, or null.
+    EventDetailsWindow* event_details_window() const { return event_details_window_; }
+    QWidget* score_report_window() const { return score_report_window_; }
 
     // Whether a score with at least one element is loaded.
     bool has_score() const { return session_.has_score(); }
@@ -83,6 +92,11 @@ public:
     void show_grid_window();
     void open_settings();
     void open_keyboard();
+    // Opens the event details window on `key`, or shows `key` in the one open.
+    void open_event_details(const EventKey& key);
+    void open_score_report();
+    // Selects the pitch classes on the last keyboard window, opened if there is none.
+    void show_on_keyboard(const QList<int>& pitch_classes);
     void save_analysis_txt();
     void load_analysis_txt();
     // Writes the analysed score with its drives as harmonies to a file the user chooses.
@@ -127,6 +141,9 @@ private:
     SessionNotifier notifier_;
     QPointer<QWidget> grid_window_;
     QPointer<QWidget> settings_window_;
+    QPointer<EventDetailsWindow> event_details_window_;
+    QPointer<QWidget> score_report_window_;
+    QPointer<EmbeddedMidiKeyboard> keyboard_window_;
     // Created with the first keyboard window; shared by all of them.
     std::optional<KeyboardDevices> keyboard_devices_;
 };

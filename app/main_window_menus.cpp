@@ -2,6 +2,7 @@
 #include "app/main_window.hpp"
 
 #include "engine/analysis_option_rules.hpp"
+#include "engine/import_report.hpp"
 #include "session/input_kind.hpp"
 #include "session/recent_files.hpp"
 #include "ui/pdf_export_report.hpp"
@@ -76,6 +77,8 @@ void MidiChordAnalyzer::build_menus() {
                           &MidiChordAnalyzer::open_keyboard);
     settings_action = add(view, QStringLiteral("Settings"), QKeySequence(QStringLiteral("Ctrl+,")),
                           &MidiChordAnalyzer::open_settings);
+    score_report_action = add(view, QStringLiteral("Score Report"), QKeySequence(),
+                              &MidiChordAnalyzer::open_score_report);
 
     QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
     about_action =
@@ -121,6 +124,12 @@ void MidiChordAnalyzer::show_session_state() {
     export_pdf_action->setEnabled(session_.has_listed_events());
     export_annotated_action->setEnabled(session_.can_annotate_score());
     grid_action->setEnabled(available);
+    const bool read_score = session_.score().has_value() && !session_.score()->parts.empty();
+    score_report_action->setEnabled(read_score);
+    const std::string corrected =
+        read_score ? import_report_summary(session_.score()->report) : std::string();
+    import_label->setText(QString::fromStdString(corrected));
+    import_label->setVisible(!corrected.empty());
 }
 
 void MidiChordAnalyzer::export_grid_pdf() {

@@ -19,6 +19,8 @@ file (.txt; then only the listing options and the preset apply).
   --analysis PATH                  the analysis text file
   --review PATH                    the entropy review text
   --events-json PATH               the final event map as JSON
+    --provenance                   with each event's notes, strengths term by term
+                                   and entropy shares (as "tonvale-cli explain")
   --pdf PATH                       the chord grid of the listed events as PDF
     --resolutions                  with resolution arrows
     --entropy                      with the entropy band
@@ -57,6 +59,8 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.review_path = value();
         } else if (arg == "--events-json") {
             request.events_json_path = value();
+        } else if (arg == "--provenance") {
+            request.provenance = true;
         } else if (arg == "--pdf") {
             request.pdf_path = value();
         } else if (arg == "--resolutions") {
@@ -89,6 +93,9 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
     }
     if (request.input.empty()) {
         throw Error("no INPUT given (try tonvale-cli analyze --help)");
+    }
+    if (request.provenance && !request.events_json_path) {
+        throw Error("--provenance needs --events-json PATH");
     }
     const AnnotationOptions plain_annotation;
     if (!request.annotate_path &&

@@ -19,6 +19,7 @@ struct AnalyzeRequest {
     std::optional<std::string> analysis_path;
     std::optional<std::string> review_path;
     std::optional<std::string> events_json_path;
+    bool provenance = false;             // the events JSON also explains each event
     std::optional<std::string> pdf_path; // the chord grid as PDF
     bool pdf_resolutions = false;
     bool pdf_entropy = false;

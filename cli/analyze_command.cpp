@@ -2,37 +2,16 @@
 #include "cli/analyze_arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/events_json.hpp"
+#include "cli/input_loading.hpp"
 #include "engine/error.hpp"
 #include "results/atomic_file.hpp"
 #include "session/analysis_session.hpp"
-#include "session/input_kind.hpp"
 
 #include <iostream>
-#include <string_view>
 
 namespace tonvale::cli {
 
 namespace {
-
-// Runs `read` on the file at `path`; its errors name the file as the score readers' do.
-template <typename Read> auto naming_file(const std::string& path, Read read) {
-    try {
-        return read();
-    } catch (const Error& error) {
-        if (std::string_view(error.what()).find(path) != std::string_view::npos) {
-            throw;
-        }
-        throw Error(path + ": " + error.what());
-    }
-}
-
-void load(AnalysisSession& session, const std::string& input) {
-    if (input_kind_of(input) == InputKind::analysis_file) {
-        naming_file(input, [&] { session.load_input(input); });
-    } else {
-        session.load_input(input);
-    }
-}
 
 // Standard output is written in a fixed order once every output is known, files at once.
 struct Outputs {
@@ -47,22 +26,13 @@ struct Outputs {
     }
 };
 
-// Validation can report several problems, one a line; the command reports one line.
-std::string one_line(const std::string& message) {
-    std::string line;
-    for (char c : message) {
-        line += c == '\n' ? std::string("; ") : std::string(1, c);
-    }
-    return line;
-}
-
 int analyze(const AnalyzeRequest& request) {
     ResolvedAnalysis resolved =
         resolve_analysis(request.options, request.sensitivity, request.preset);
     AnalysisSession session;
     session.set_options(resolved.options);
     session.set_strength(resolved.options.custom_strength_map, resolved.rule_params);
-    load(session, request.input);
+    load_input(session, request.input);
 
     Outputs outputs;
     std::optional<std::string> failure;
@@ -80,7 +50,13 @@ int analyze(const AnalyzeRequest& request) {
         outputs.emit(*request.review_path, session.entropy_review_text().value_or(""));
     }
     if (request.events_json_path) {
-        outputs.emit(*request.events_json_path, events_json_text(*session.analyzed_events()));
+        if (request.provenance) {
+            const std::vector<EventDetails> details = all_event_details(session);
+            outputs.emit(*request.events_json_path,
+                         events_json_text(*session.analyzed_events(), &details));
+        } else {
+            outputs.emit(*request.events_json_path, events_json_text(*session.analyzed_events()));
+        }
     }
     if (request.pdf_path) {
         outputs.emit(

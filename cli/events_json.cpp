@@ -1,12 +1,15 @@
 #include "cli/events_json.hpp"
 
+#include "explain/event_details_json.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace tonvale::cli {
 
-std::string events_json_text(const EventMap& events) {
+std::string events_json_text(const EventMap& events, const std::vector<EventDetails>* details) {
     std::string text = "[";
     bool first = true;
+    std::size_t index = 0;
     for (const auto& [key, record] : events) {
         nlohmann::ordered_json event;
         event["bar"] = key.bar;
@@ -21,6 +24,9 @@ std::string events_json_text(const EventMap& events) {
         for (const auto& [chord, info] : record.chord_info) {
             event["chord_info"][chord] = {{"clean_stack", info.clean_stack},
                                           {"root_count", info.root_count}};
+        }
+        if (details != nullptr) {
+            add_provenance_members(event, (*details)[index++]);
         }
         text += first ? "\n" : ",\n";
         text += event.dump();

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "engine/event_map.hpp"
+#include "explain/event_details.hpp"
 
 #include <string>
+#include <vector>
 
 namespace tonvale::cli {
 
 // The final event map as a JSON list in key order, one event a line:
 // {"bar":1,"beat":1,"ts":"4/4","chords":["C7"],"basses":["C"],
 //  "chord_info":{"C7":{"clean_stack":true,"root_count":2}}}
-// `chords` sorted, `basses` in stored order.
-std::string events_json_text(const EventMap& events);
+// `chords` sorted, `basses` in stored order. With `details` (one per event, in key order),
+// each event also has the members add_provenance_members gives it.
+std::string events_json_text(const EventMap& events,
+                             const std::vector<EventDetails>* details = nullptr);
 
 } // namespace tonvale::cli

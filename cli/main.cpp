@@ -16,6 +16,8 @@ Commands:
   timeline SCORE    print the flattened timeline of a score (.xml, .musicxml, .mxl) as JSON
   analyze INPUT     analyse a score, a timeline JSON or an analysis text file and write
                     the listing, the analysis file, the entropy review or the event map
+  explain INPUT --bar N [--beat B]
+                    explain the events of a bar: their notes, strengths and entropy
   corpus PATH...    analyse every score under the PATHs into tables and a summary PDF
   corpus-merge DIR...
                     combine the tables of corpus runs over shares of one corpus
@@ -36,9 +38,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-        {"timeline", tonvale::cli::run_timeline},
-        {"analyze", tonvale::cli::run_analyze},
-        {"corpus", tonvale::cli::run_corpus},
+        {"timeline", tonvale::cli::run_timeline},         {"analyze", tonvale::cli::run_analyze},
+        {"explain", tonvale::cli::run_explain},           {"corpus", tonvale::cli::run_corpus},
         {"corpus-merge", tonvale::cli::run_corpus_merge},
     };
     auto it = commands.find(args[0]);

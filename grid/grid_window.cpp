@@ -422,6 +422,7 @@ void GridWindow::on_click(QPoint canvas_position) {
     selected_column_ = static_cast<std::size_t>(x / CELL_SIZE);
     canvas->update();
     emit notifier_.event_selected(sorted_events[*selected_column_]);
+    emit notifier_.event_details_requested(sorted_events[*selected_column_]);
 }
 
 std::optional<EventKey> GridWindow::selected_event() const {

@@ -412,6 +412,16 @@ void EmbeddedMidiKeyboard::add_midi_note(int pitch_class) {
     select(pitch_class);
 }
 
+void EmbeddedMidiKeyboard::show_pitch_classes(const std::set<int>& pitch_classes) {
+    _clear_selection();
+    for (int pitch_class : pitch_classes) {
+        if (selected_notes.size() >= MAX_SELECTED_NOTES) {
+            break;
+        }
+        select(pitch_class);
+    }
+}
+
 void EmbeddedMidiKeyboard::remove_midi_note(int pitch_class) {
     if (selected_notes.contains(pitch_class)) {
         deselect(pitch_class);

@@ -73,6 +73,8 @@ public:
     void _on_midi_port_change(int index);
     void start_midi_listener(const std::string& port_name);
     void add_midi_note(int pitch_class);
+    // Replaces the selection with these pitch classes (an event's notes), as if clicked.
+    void show_pitch_classes(const std::set<int>& pitch_classes);
     void remove_midi_note(int pitch_class);
 
 protected:

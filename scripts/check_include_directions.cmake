@@ -10,7 +10,7 @@
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(checked_folders harmony engine results grid scoring strength_dialog settings keyboard annotate
-    session corpus ui app cli)
+    session corpus explain ui app cli)
 
 function(layer_of path out_layer)
   if(path MATCHES "^app/")

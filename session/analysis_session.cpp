@@ -35,6 +35,7 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
         throw Error(path.string() + ": " + error.what());
     }
     score_ = std::move(read);
+    forget_score_analysis();
     score_file_bytes_ = std::move(bytes);
     score_path_ = path;
     input_kind_ = InputKind::score;
@@ -44,6 +45,7 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
 void AnalysisSession::load_timeline_json(const std::filesystem::path& path) {
     Score read = read_timeline_json(path);
     score_ = std::move(read);
+    forget_score_analysis();
     score_file_bytes_.clear();
     input_kind_ = InputKind::timeline_json;
     input_path_ = path;
@@ -65,7 +67,7 @@ void AnalysisSession::load_events(const EventSequence& events) {
     // replaced, as it is the one step here that can fail.
     std::string review = stage1_review_text(events, options_.custom_strength_map, rule_params_);
     events_ = to_event_map(events);
-    onsets_.clear();
+    forget_score_analysis();
     failure_.reset();
     relist();
     review_text_ = std::move(review);
@@ -89,9 +91,14 @@ void AnalysisSession::load_input(const std::filesystem::path& path) {
     analyze();
 }
 
+void AnalysisSession::forget_score_analysis() {
+    onsets_.clear();
+    provenance_.reset();
+}
+
 void AnalysisSession::clear_results() {
     events_.reset();
-    onsets_.clear();
+    forget_score_analysis();
     listed_keys_.clear();
     listing_text_.clear();
 }
@@ -106,6 +113,7 @@ void AnalysisSession::analyze() {
         AnalysisResult result = analyze_score(*score_, options_);
         events_ = std::move(result.events);
         onsets_ = std::move(result.onsets);
+        analysed_with_ = options_;
         relist();
         review_text_ = stage1_review_text(*events_, options_.custom_strength_map, rule_params_);
     } catch (const std::exception& error) {
@@ -194,6 +202,20 @@ PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style,
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
     return request;
+}
+
+const EventProvenance* AnalysisSession::provenance() const {
+    if (!score_ || onsets_.empty()) {
+        return nullptr;
+    }
+    if (!provenance_) {
+        // The same analysis again, recording its notes this time: a plain analysis stays as
+        // quick as it was for everyone who never asks.
+        EventProvenance notes;
+        analyze_score(*score_, analysed_with_, &notes);
+        provenance_ = std::move(notes);
+    }
+    return &*provenance_;
 }
 
 bool AnalysisSession::can_annotate_score() const {

@@ -4,6 +4,7 @@
 #include "engine/analysis.hpp"
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
+#include "engine/event_provenance.hpp"
 #include "engine/score.hpp"
 #include "grid/pdf_export.hpp"
 #include "harmony/strength_map.hpp"
@@ -107,6 +108,14 @@ public:
     // the last input's; empty before any.
     std::string suggested_stem() const;
 
+    // Where each current event starts, when they were analysed from the loaded score or
+    // timeline (empty for the events of an analysis file).
+    const EventOnsets& onsets() const { return onsets_; }
+    // The notes behind each current event when they were analysed from the loaded score or
+    // timeline, worked out the first time they are asked for by analysing it again with the
+    // same options; nullptr for the events of an analysis file, which keeps no notes.
+    const EventProvenance* provenance() const;
+
     // Whether the current events were analysed from the loaded score file, which can then
     // be annotated (not from a timeline or an analysis file).
     bool can_annotate_score() const;
@@ -120,6 +129,8 @@ public:
 
 private:
     void clear_results();
+    // The loaded score or events changed: what an analysis of the score told goes.
+    void forget_score_analysis();
     PdfExportRequest pdf_request(const GridPdfStyle& style, const EventMap& listed) const;
 
     AnalysisOptions options_;
@@ -133,6 +144,8 @@ private:
 
     std::optional<EventMap> events_;
     EventOnsets onsets_; // of events analysed from the loaded score; empty otherwise
+    AnalysisOptions analysed_with_;
+    mutable std::optional<EventProvenance> provenance_;
     std::vector<EventKey> listed_keys_;
     std::string listing_text_;
     std::optional<std::string> review_text_;

@@ -22,6 +22,8 @@ signals:
     // The user picked one listed event (a line of the listing, a column of the grid):
     // every view of the listing marks it.
     void event_selected(const tonvale::EventKey& key);
+    // The user asked what one event is made of (a click on its column of the grid).
+    void event_details_requested(const tonvale::EventKey& key);
 };
 
 } // namespace tonvale

@@ -1,0 +1,83 @@
+#include "cli/explain_arguments.hpp"
+
+#include "engine/error.hpp"
+
+#include <charconv>
+
+namespace tonvale::cli {
+
+const std::string EXPLAIN_USAGE =
+    R"(Usage: tonvale-cli explain INPUT --bar N [--beat B] [OPTIONS]
+
+Explains the events of one bar (or one beat of it) of an analysis: the notes that made
+each event (part, staff, voice, printed measure, beat, written and sounding pitch, and
+how the analysis found them), every drive's strength term by term and the event's
+entropy with the shares it was computed from. INPUT is read as by "tonvale-cli analyze";
+an analysis text file has no notes to show.
+
+  --bar N                          the bar, as the listing counts it
+  --beat B                         the beat within it (default: every event of the bar)
+  --json                           print JSON instead of text
+
+)" + ANALYSIS_OPTIONS_USAGE +
+    R"(
+  --help                           show this text
+)";
+
+namespace {
+
+int positive_number(const std::string& option, const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+        throw Error("option " + option + " needs a whole number from 1, not \"" + text + "\"");
+    }
+    return value;
+}
+
+} // namespace
+
+ExplainRequest parse_explain_arguments(const std::vector<std::string>& args) {
+    ExplainRequest request;
+    std::optional<int> bar;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw Error("option " + arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (read_analysis_option(args, i, request.analysis)) {
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            request.help = true;
+        } else if (arg == "--bar") {
+            bar = positive_number(arg, value());
+        } else if (arg == "--beat") {
+            request.beat = positive_number(arg, value());
+        } else if (arg == "--json") {
+            request.json = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw Error("unknown option " + arg);
+        } else if (request.input.empty()) {
+            request.input = arg;
+        } else {
+            throw Error("unexpected argument \"" + arg + "\" (only one INPUT is read)");
+        }
+    }
+    if (request.help) {
+        return request;
+    }
+    if (request.input.empty()) {
+        throw Error("no INPUT given (try tonvale-cli explain --help)");
+    }
+    if (!bar) {
+        throw Error("explain needs --bar N");
+    }
+    request.bar = *bar;
+    return request;
+}
+
+} // namespace tonvale::cli

@@ -1,0 +1,33 @@
+#include "cli/input_loading.hpp"
+
+#include "engine/error.hpp"
+#include "session/input_kind.hpp"
+
+#include <string_view>
+
+namespace tonvale::cli {
+
+void load_input(AnalysisSession& session, const std::string& input) {
+    if (input_kind_of(input) != InputKind::analysis_file) {
+        session.load_input(input);
+        return;
+    }
+    try {
+        session.load_input(input);
+    } catch (const Error& error) {
+        if (std::string_view(error.what()).find(input) != std::string_view::npos) {
+            throw;
+        }
+        throw Error(input + ": " + error.what());
+    }
+}
+
+std::string one_line(const std::string& message) {
+    std::string line;
+    for (char c : message) {
+        line += c == '\n' ? std::string("; ") : std::string(1, c);
+    }
+    return line;
+}
+
+} // namespace tonvale::cli

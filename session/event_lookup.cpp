@@ -1,0 +1,44 @@
+#include "session/event_lookup.hpp"
+
+#include <iterator>
+
+namespace tonvale {
+namespace {
+
+// The first event at or after the bar and beat (the bar's first beat when none is given);
+// the empty time-signature text comes before every other.
+EventMap::const_iterator first_at_or_after(const EventMap& events, int bar,
+                                           std::optional<int> beat) {
+    return events.lower_bound(EventKey{bar, beat.value_or(0), ""});
+}
+
+} // namespace
+
+std::vector<EventKey> events_at(const EventMap& events, int bar, std::optional<int> beat) {
+    std::vector<EventKey> keys;
+    for (auto it = first_at_or_after(events, bar, beat);
+         it != events.end() && it->first.bar == bar && (!beat || it->first.beat == *beat); ++it) {
+        keys.push_back(it->first);
+    }
+    return keys;
+}
+
+std::vector<EventKey> events_around(const EventMap& events, int bar, std::optional<int> beat,
+                                    std::size_t each_side) {
+    const auto at = first_at_or_after(events, bar, beat);
+    auto first = at;
+    for (std::size_t i = 0; i < each_side && first != events.begin(); ++i) {
+        --first;
+    }
+    auto last = at;
+    for (std::size_t i = 0; i < each_side && last != events.end(); ++i) {
+        ++last;
+    }
+    std::vector<EventKey> keys;
+    for (auto it = first; it != last; ++it) {
+        keys.push_back(it->first);
+    }
+    return keys;
+}
+
+} // namespace tonvale

@@ -1,0 +1,37 @@
+#include "session/event_lookup.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tonvale {
+namespace {
+
+EventMap events_with(const std::vector<EventKey>& keys) {
+    EventMap events;
+    for (const EventKey& key : keys) {
+        events[key] = EventRecord{};
+    }
+    return events;
+}
+
+const EventMap EVENTS = events_with(
+    {{2, 1, "4/4"}, {2, 3, "4/4"}, {5, 1, "3/4"}, {5, 1, "4/4"}, {5, 2, "3/4"}, {9, 1, "3/4"}});
+
+TEST(EventLookup, FindsABarOrOneBeatOfIt) {
+    EXPECT_EQ(events_at(EVENTS, 5, std::nullopt),
+              (std::vector<EventKey>{{5, 1, "3/4"}, {5, 1, "4/4"}, {5, 2, "3/4"}}));
+    EXPECT_EQ(events_at(EVENTS, 5, 1), (std::vector<EventKey>{{5, 1, "3/4"}, {5, 1, "4/4"}}));
+    EXPECT_TRUE(events_at(EVENTS, 5, 3).empty());
+    EXPECT_TRUE(events_at(EVENTS, 4, std::nullopt).empty());
+}
+
+TEST(EventLookup, NamesTheEventsAroundAPlaceWithoutOne) {
+    EXPECT_EQ(events_around(EVENTS, 4, std::nullopt, 2),
+              (std::vector<EventKey>{{2, 1, "4/4"}, {2, 3, "4/4"}, {5, 1, "3/4"}, {5, 1, "4/4"}}));
+    EXPECT_EQ(events_around(EVENTS, 1, 1, 2),
+              (std::vector<EventKey>{{2, 1, "4/4"}, {2, 3, "4/4"}}));
+    EXPECT_EQ(events_around(EVENTS, 12, std::nullopt, 1), (std::vector<EventKey>{{9, 1, "3/4"}}));
+    EXPECT_TRUE(events_around(EventMap{}, 3, 1, 2).empty());
+}
+
+} // namespace
+} // namespace tonvale
