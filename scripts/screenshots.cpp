@@ -2,6 +2,7 @@
 // the same code path as "Load XML", and of the keyboard with a chord clicked:
 //   tonvale-screenshots OUTPUT_FOLDER SCORE
 #include "app/main_window.hpp"
+#include "explain/event_details_window.hpp"
 #include "grid/grid_window.hpp"
 #include "keyboard/key_layout.hpp"
 #include "keyboard/keyboard_window.hpp"
@@ -98,6 +99,19 @@ int main(int argc, char** argv) {
         std::cerr << "no grid window opened\n";
         ok = false;
     }
+
+    // The details of the third listed event (the first ones of a piece are often bare),
+    // and the reader's report of the score.
+    const std::vector<tonvale::EventKey>& keys = window.session().listed_keys();
+    if (!keys.empty()) {
+        window.open_event_details(keys[std::min<std::size_t>(2, keys.size() - 1)]);
+        ok = save(window.event_details_window(), folder, QStringLiteral("event-details.png")) && ok;
+        window.event_details_window()->close();
+    }
+    window.open_score_report();
+    ok = save(window.score_report_window(), folder, QStringLiteral("score-report.png")) && ok;
+    window.score_report_window()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The keyboard with C, E, G and B-flat clicked: the dominant seventh on C.
     window.keyboard_btn->click();
