@@ -32,6 +32,10 @@ file (.txt; then only the listing options and the preset apply).
     --annotate-strength            each drive's strength, small below the staff
     --annotate-non-drive           an en dash above the staff at events without a drive
 
+Labels (the analysis and its files stay as they are):
+  --bars-as-printed                the listing names the score's own measure numbers
+                                   and the beat within the measure
+
   --help                           show this text
 )";
 
@@ -59,6 +63,8 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.review_path = value();
         } else if (arg == "--events-json") {
             request.events_json_path = value();
+        } else if (arg == "--bars-as-printed") {
+            request.bars_as_printed = true;
         } else if (arg == "--provenance") {
             request.provenance = true;
         } else if (arg == "--pdf") {

@@ -169,7 +169,7 @@ std::string typeset_accidentals(std::string_view text) {
 }
 
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
-                            bool include_non_drive_events) {
+                            bool include_non_drive_events, const EventPlaces* places) {
     ResultsListing listing;
     if (events.empty()) {
         return listing;
@@ -211,9 +211,16 @@ ResultsListing list_results(const EventMap& events, bool remove_repeats,
         }
         listing.processed_events.push_back(entry);
         text += "Bar ";
-        append_number(text, key.bar);
-        text += ", Beat ";
-        append_number(text, key.beat);
+        if (places == nullptr) {
+            append_number(text, key.bar);
+            text += ", Beat ";
+            append_number(text, key.beat);
+        } else {
+            const EventPlace place = place_of(key, places);
+            text += place.bar;
+            text += ", Beat ";
+            append_number(text, place.beat);
+        }
         text += " (";
         append_typeset(text, key.time_signature);
         text += "): ";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/event_map.hpp"
+#include "results/event_places.hpp"
 
 #include <string>
 #include <string_view>
@@ -23,12 +24,13 @@ struct ResultsListing {
 // {drives} (bass = {basses})" per listed event, then the legend. `remove_repeats` drops
 // immediately repeated runs of events with the same chords and basses;
 // `include_non_drive_events` keeps events without drives (a run of them over the same bass
-// is always listed once). An empty map gives an empty text without legend.
+// is always listed once). An empty map gives an empty text without legend. With `places`,
+// the lines name the bar and beat of each event's place there instead of its key's.
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
-                            bool include_non_drive_events);
+                            bool include_non_drive_events, const EventPlaces* places = nullptr);
 // The listing points into the map, which must outlive it.
-ResultsListing list_results(EventMap&& events, bool remove_repeats,
-                            bool include_non_drive_events) = delete;
+ResultsListing list_results(EventMap&& events, bool remove_repeats, bool include_non_drive_events,
+                            const EventPlaces* places = nullptr) = delete;
 
 // A map of copies of the listed events, such as the grid window keeps.
 EventMap to_event_map(const ProcessedEvents& events);

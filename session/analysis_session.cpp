@@ -10,6 +10,7 @@
 #include "results/atomic_file.hpp"
 #include "results/results_listing.hpp"
 #include "scoring/review_text.hpp"
+#include "session/printed_places.hpp"
 #include "session/resource_path.hpp"
 
 #include <exception>
@@ -101,6 +102,7 @@ void AnalysisSession::clear_results() {
     forget_score_analysis();
     listed_keys_.clear();
     listing_text_.clear();
+    places_.reset();
 }
 
 void AnalysisSession::analyze() {
@@ -127,11 +129,15 @@ void AnalysisSession::analyze() {
 void AnalysisSession::relist() {
     listed_keys_.clear();
     listing_text_.clear();
+    places_.reset();
     if (!events_ || events_->empty()) {
         return;
     }
-    ResultsListing listing =
-        list_results(*events_, options_.remove_repeats, options_.include_non_drive_events);
+    if (display_.bars_as_printed && score_ && !onsets_.empty()) {
+        places_ = printed_places(*score_, onsets_);
+    }
+    ResultsListing listing = list_results(*events_, options_.remove_repeats,
+                                          options_.include_non_drive_events, event_places());
     listed_keys_.reserve(listing.processed_events.size());
     for (const EventMap::value_type* entry : listing.processed_events) {
         listed_keys_.push_back(entry->first);

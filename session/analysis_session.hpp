@@ -8,6 +8,7 @@
 #include "engine/score.hpp"
 #include "grid/pdf_export.hpp"
 #include "harmony/strength_map.hpp"
+#include "results/event_places.hpp"
 #include "scoring/rule_parameters.hpp"
 #include "session/input_kind.hpp"
 
@@ -17,6 +18,15 @@
 #include <vector>
 
 namespace tonvale {
+
+// How the views label events, apart from the analysis: off by default, so that every
+// output stays as it was.
+struct DisplayOptions {
+    // Events named by the score's own measure numbers and the beat within the measure.
+    bool bars_as_printed = false;
+
+    friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
+};
 
 // How the grid of the listed events is drawn in a PDF.
 struct GridPdfStyle {
@@ -43,6 +53,12 @@ public:
     void set_strength(std::optional<StrengthMap> strength_map,
                       std::optional<RuleParams> rule_params);
     const std::optional<RuleParams>& rule_params() const { return rule_params_; }
+    const DisplayOptions& display_options() const { return display_; }
+    // Takes effect with the next analyze() or relist().
+    void set_display_options(const DisplayOptions& display) { display_ = display; }
+    // The places the listing names when they are not the events' keys (bars as printed, for
+    // events analysed from a score); null otherwise.
+    const EventPlaces* event_places() const { return places_ ? &*places_ : nullptr; }
 
     // Reads a MusicXML score and makes it the loaded score; no analysis yet.
     void load_score(const std::filesystem::path& path);
@@ -135,6 +151,7 @@ private:
 
     AnalysisOptions options_;
     std::optional<RuleParams> rule_params_;
+    DisplayOptions display_;
 
     std::optional<std::filesystem::path> score_path_;
     std::optional<Score> score_;
@@ -146,6 +163,7 @@ private:
     EventOnsets onsets_; // of events analysed from the loaded score; empty otherwise
     AnalysisOptions analysed_with_;
     mutable std::optional<EventProvenance> provenance_;
+    std::optional<EventPlaces> places_;
     std::vector<EventKey> listed_keys_;
     std::string listing_text_;
     std::optional<std::string> review_text_;

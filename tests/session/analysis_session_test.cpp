@@ -149,6 +149,45 @@ TEST(AnalysisSession, ListingFollowsTheOptionsInForce) {
     }
 }
 
+// A one-beat pickup numbered "0", then measure "1" in 4/4 with a G7 on its third beat: the
+// metre alone counts the pickup as bar 1, so the G7 falls on bar 1, beat 4.
+const char* const PICKUP_SCORE = R"(<?xml version="1.0"?>
+<score-partwise><part-list><score-part id="P1"><part-name>P</part-name></score-part></part-list>
+<part id="P1"><measure number="0" implicit="yes"><attributes><divisions>1</divisions>
+<time><beats>4</beats><beat-type>4</beat-type></time></attributes>
+<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note></measure>
+<measure number="1"><note><rest/><duration>2</duration></note>
+<note><pitch><step>G</step><octave>3</octave></pitch><duration>2</duration></note>
+<note><chord/><pitch><step>B</step><octave>3</octave></pitch><duration>2</duration></note>
+<note><chord/><pitch><step>D</step><octave>4</octave></pitch><duration>2</duration></note>
+<note><chord/><pitch><step>F</step><octave>4</octave></pitch><duration>2</duration></note>
+</measure></part></score-partwise>
+)";
+
+TEST(AnalysisSession, BarsAsPrintedRelabelTheListingOnly) {
+    TempDir folder;
+    write_file(folder / "pickup.musicxml", PICKUP_SCORE);
+    AnalysisSession session;
+    session.load_input(folder / "pickup.musicxml");
+    const EventMap events = *session.analyzed_events();
+    const std::string counted = session.listing_text();
+    const std::string analysis = session.analysis_file_text();
+    EXPECT_NE(counted.find("Bar 1, Beat 4 (4/4): G7"), std::string::npos) << counted;
+    EXPECT_EQ(session.event_places(), nullptr);
+
+    session.set_display_options(DisplayOptions{true});
+    session.relist();
+    EXPECT_NE(session.listing_text().find("Bar 1, Beat 3 (4/4): G7"), std::string::npos)
+        << session.listing_text();
+    EXPECT_EQ(*session.analyzed_events(), events);
+    EXPECT_EQ(session.analysis_file_text(), analysis);
+
+    // An analysis file knows no measures: its events keep their keys' bars.
+    write_file(folder / "pickup.txt", analysis);
+    session.load_input(folder / "pickup.txt");
+    EXPECT_EQ(session.listing_text(), counted);
+}
+
 TEST(RecentFiles, NewestFirstEachOnceAndBounded) {
     std::vector<std::string> recent;
     for (int i = 0; i < 12; ++i) {
