@@ -25,6 +25,7 @@ std::size_t first_starting_from(const std::vector<Segment>& segments, const Rati
            segments.begin();
 }
 
+// The notes behind a segment's event: every pitch of the notes that overlap it.
 std::vector<NoteSource> segment_sources(const std::set<const NoteEvent*>& overlapping,
                                         const Rational& segment_start) {
     std::vector<NoteSource> sources;
