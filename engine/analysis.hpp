@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/analysis_context.hpp"
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
+#include "engine/event_provenance.hpp"
 #include "engine/rational.hpp"
 #include "engine/score.hpp"
 
@@ -30,13 +32,23 @@ struct AnalysisResult {
 // neighbour-note search (`neighbour_notes_searching`), then post-processing.
 // Throws Error for a score the analysis cannot work with: a pitch outside 0..127, a note
 // without exactly one pitch, a time signature without beats.
-AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& options);
+// With `provenance`, replaces it by the notes behind every final event (the same keys as
+// the result's events); leaves it alone when it throws. The result is the same either way.
+AnalysisResult analyze_musicxml(const Score& score, const AnalysisOptions& options,
+                                EventProvenance* provenance = nullptr);
 
 // Time-segment mode: one event per `segment_size` segment, then post-processing.
-AnalysisResult analyze_musicxml_time_segments(const Score& score, const AnalysisOptions& options);
+AnalysisResult analyze_musicxml_time_segments(const Score& score, const AnalysisOptions& options,
+                                              EventProvenance* provenance = nullptr);
 
 // The analysis a run performs: time segments for `analysis_mode` "time_segment", event
 // mode for any other value.
-AnalysisResult analyze_score(const Score& score, const AnalysisOptions& options);
+AnalysisResult analyze_score(const Score& score, const AnalysisOptions& options,
+                             EventProvenance* provenance = nullptr);
+
+// The raw events of event mode, before post-processing: the scan and the searches the
+// options ask for, with the notes behind each event filed in `provenance` when given.
+WorkingEventMap collect_event_mode_events(const Score& score, const AnalysisContext& context,
+                                          EventProvenance* provenance = nullptr);
 
 } // namespace tonvale

@@ -13,7 +13,8 @@ namespace {
 struct MelodicNote {
     Rational offset;
     int pitch = 0;
-    std::uint32_t key = 0; // index into MelodicNotes::keys
+    std::uint32_t key = 0;     // index into MelodicNotes::keys
+    std::uint32_t element = 0; // index into Score::elements
 };
 
 // The note elements by offset, with the event key of each; successive notes in one beat
@@ -29,9 +30,11 @@ MelodicNotes melodic_notes(const Score& score, const MetreIndex& metre) {
     notes.reserve(std::count_if(score.elements.begin(), score.elements.end(), [](const auto& e) {
         return e.kind == TimelineElement::Kind::Note;
     }));
-    for (const auto& element : score.elements) {
+    for (std::size_t i = 0; i < score.elements.size(); ++i) {
+        const TimelineElement& element = score.elements[i];
         if (element.kind == TimelineElement::Kind::Note) {
-            notes.push_back({element.offset, element.pitches.front(), 0});
+            notes.push_back(
+                {element.offset, element.pitches.front(), 0, static_cast<std::uint32_t>(i)});
         }
     }
     auto earlier = [](const MelodicNote& a, const MelodicNote& b) {
@@ -132,7 +135,8 @@ bool fits_block(PitchClassMask window, const NameSet& chords, const WorkingEvent
 
 } // namespace
 
-void search_arpeggios(const Score& score, const AnalysisContext& context, WorkingEventMap& events) {
+void search_arpeggios(const Score& score, const AnalysisContext& context, WorkingEventMap& events,
+                      EventProvenance* provenance) {
     const MelodicNotes melodic = melodic_notes(score, context.metre());
     const std::vector<MelodicNote>& notes = melodic.notes;
     const double threshold = context.options().arpeggio_block_similarity_threshold;
@@ -161,6 +165,14 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
             event.event_notes = classes;
             event.event_pitches = pitches;
             event.basses.insert_spelled(root_name_index(pitches.lowest() % 12));
+            if (provenance != nullptr) {
+                std::vector<NoteSource>& sources = (*provenance)[melodic.keys[window[0].key]];
+                sources.clear();
+                for (int k = 0; k < size; ++k) {
+                    sources.push_back(
+                        {window[k].element, window[k].pitch, FoundBy::Arpeggio, window[0].offset});
+                }
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis_context.hpp"
+#include "engine/event_provenance.hpp"
 #include "engine/score.hpp"
 #include "engine/working_events.hpp"
 
@@ -9,7 +10,9 @@ namespace tonvale {
 // Finds drives spelled by three, then four, successive single-pitch notes of the score
 // (every note element, whatever its duration) and adds them to `events`, where they
 // agree with the harmony already found under their notes. Each accepted window
-// changes what later windows are checked against.
-void search_arpeggios(const Score& score, const AnalysisContext& context, WorkingEventMap& events);
+// changes what later windows are checked against. With `provenance`, an accepted window's
+// notes replace those filed under its key, as its pitch classes replace the event's.
+void search_arpeggios(const Score& score, const AnalysisContext& context, WorkingEventMap& events,
+                      EventProvenance* provenance = nullptr);
 
 } // namespace tonvale

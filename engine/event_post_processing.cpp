@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 namespace tonvale {
@@ -73,6 +74,7 @@ struct Row {
     ChordsByRoot chords_by_root;
     NameSet basses;
     PitchClassMask notes = 0;
+    std::uint32_t origin = 0; // its place among the raw events
     PitchSet pitches;
 };
 
@@ -126,7 +128,12 @@ std::vector<Row> one_chord_per_root(WorkingEventMap& raw_events, const PriorityR
     std::vector<Row> rows;
     rows.reserve(raw_events.size());
     for (auto& [key, event] : raw_events) {
-        Row row{&key, {}, std::move(event.basses), event.event_notes, event.event_pitches};
+        Row row{&key,
+                {},
+                std::move(event.basses),
+                event.event_notes,
+                static_cast<std::uint32_t>(rows.size()),
+                event.event_pitches};
         for (auto name = event.chords.begin(); name != event.chords.end(); ++name) {
             // Names without a root are dropped.
             if (const RootChord chord = root_chord(name, ranks); chord.name != nullptr) {
@@ -144,12 +151,45 @@ void absorb(Row& into, const Row& other) {
     into.pitches |= other.pitches;
 }
 
-// Steps 2 to 4 share one walk: each row is either folded into the last row kept so far
-// (`fold` returns true) or kept itself. Compacts `rows` in place.
-template <typename Fold> void fold_rows(std::vector<Row>& rows, Fold fold) {
+// What became of each raw event, by origin: kept, dropped, or folded into the row of
+// another origin (always an earlier one). Followed only for the provenance.
+class Fates {
+public:
+    static constexpr std::uint32_t KEPT = UINT32_MAX;
+    static constexpr std::uint32_t DROPPED = UINT32_MAX - 1;
+
+    explicit Fates(std::size_t rows) : into_(rows, KEPT) {}
+
+    void folded(const Row& row, const Row& into) { into_[row.origin] = into.origin; }
+    void dropped(const Row& row) { into_[row.origin] = DROPPED; }
+
+    // The origin of the final row that holds raw event `origin`'s notes, or DROPPED.
+    std::uint32_t final_of(std::uint32_t origin) {
+        std::uint32_t& into = into_[origin];
+        if (into != KEPT && into != DROPPED) {
+            into = final_of(into);
+        }
+        return into == KEPT ? origin : into;
+    }
+
+private:
+    std::vector<std::uint32_t> into_;
+};
+
+// Whether a step that takes a row off keeps its notes in the row before it.
+enum class Taken { Dropped, Folded };
+
+// Steps 2 to 4 share one walk: each row is either taken off into the last row kept so
+// far (`fold` returns true) or kept itself. Compacts `rows` in place.
+template <typename Fold>
+void fold_rows(std::vector<Row>& rows, Fold fold, Taken taken, Fates* fates) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (kept > 0 && fold(rows[kept - 1], rows[i])) {
+            if (fates != nullptr) {
+                taken == Taken::Dropped ? fates->dropped(rows[i])
+                                        : fates->folded(rows[i], rows[kept - 1]);
+            }
             continue;
         }
         if (kept != i) {
@@ -278,19 +318,57 @@ EventMap final_records(const std::vector<Row>& rows) {
     return final_events;
 }
 
+// The notes of the raw events gathered under the final events' keys, each event's in
+// ascending order without repeats.
+EventProvenance final_provenance(const WorkingEventMap& raw_events, EventProvenance raw,
+                                 Fates& fates) {
+    std::vector<const EventKey*> keys;
+    keys.reserve(raw_events.size());
+    EventProvenance gathered;
+    for (const auto& entry : raw_events) {
+        const auto origin = static_cast<std::uint32_t>(keys.size());
+        keys.push_back(&entry.first);
+        const std::uint32_t into = fates.final_of(origin);
+        if (into == Fates::DROPPED) {
+            continue;
+        }
+        std::vector<NoteSource>& sources = gathered[*keys[into]];
+        if (auto notes = raw.find(entry.first); notes != raw.end()) {
+            sources.insert(sources.end(), notes->second.begin(), notes->second.end());
+        }
+    }
+    for (auto& [key, sources] : gathered) {
+        std::sort(sources.begin(), sources.end());
+        sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    }
+    return gathered;
+}
+
 } // namespace
 
 EventMap process_working_events(WorkingEventMap raw_events, const AnalysisOptions& options,
-                                const std::vector<std::string>& priority_list) {
+                                const std::vector<std::string>& priority_list,
+                                EventProvenance* provenance) {
+    std::optional<Fates> fates;
+    if (provenance != nullptr) {
+        fates.emplace(raw_events.size());
+    }
+    Fates* followed = fates ? &*fates : nullptr;
     std::vector<Row> rows = one_chord_per_root(raw_events, PriorityRanks(priority_list));
     if (options.analysis_mode == "event") {
-        fold_rows(rows, repeats_single_root);
-        fold_rows(rows, join_identical);
+        fold_rows(rows, repeats_single_root, Taken::Dropped, followed);
+        fold_rows(rows, join_identical, Taken::Folded, followed);
         if (options.collapse_similar_events) {
-            fold_rows(rows, [&options](Row& last, const Row& row) {
-                return collapse_similar(last, row, options);
-            });
+            fold_rows(
+                rows,
+                [&options](Row& last, const Row& row) {
+                    return collapse_similar(last, row, options);
+                },
+                Taken::Folded, followed);
         }
+    }
+    if (provenance != nullptr) {
+        *provenance = final_provenance(raw_events, std::move(*provenance), *fates);
     }
     return final_records(rows);
 }

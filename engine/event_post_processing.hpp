@@ -2,6 +2,7 @@
 
 #include "engine/analysis_options.hpp"
 #include "engine/event_map.hpp"
+#include "engine/event_provenance.hpp"
 #include "engine/working_events.hpp"
 
 #include <string>
@@ -17,8 +18,12 @@ namespace tonvale {
 // earliest key of their group. Throws Error for an event pitch outside 0..127.
 EventMap _process_detected_events(const RawEventMap& raw_events, const AnalysisOptions& options);
 
-// The same on the analyses' working form (consumed), with the run's priority list.
+// The same on the analyses' working form (consumed), with the run's priority list. With
+// `provenance` (the notes behind the raw events, under their keys), replaces it by the
+// notes behind the final events: an event keeps the notes of every event merged into it,
+// and a dropped event's notes go with it.
 EventMap process_working_events(WorkingEventMap raw_events, const AnalysisOptions& options,
-                                const std::vector<std::string>& priority_list);
+                                const std::vector<std::string>& priority_list,
+                                EventProvenance* provenance = nullptr);
 
 } // namespace tonvale

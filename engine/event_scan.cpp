@@ -1,11 +1,13 @@
 #include "engine/event_scan.hpp"
 
+#include "engine/scan_provenance.hpp"
 #include "engine/time_points.hpp"
 #include "harmony/chord_vocabulary.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace tonvale {
 namespace {
@@ -24,8 +26,8 @@ public:
         : mode_(mode), metre_(metre), off_(mode == "Off"), auto_(mode == "Auto") {}
 
     // Judged on the state left by the previous time point. `ending_pitches` counts
-    // every pitch of the note events ending at t.
-    void lift_if_due(const Rational& t, int ending_pitches, PitchClassMask active_notes) {
+    // every pitch of the note events ending at t. True when the pedal lifts.
+    bool lift_if_due(const Rational& t, int ending_pitches, PitchClassMask active_notes) {
         double at = t.to_double();
         if (auto_) {
             auto [numerator, denominator] = metre_.time_signature_at(at);
@@ -38,10 +40,14 @@ public:
                 collection_ = 0;
                 last_lift_ = at;
             }
-        } else if (!off_ && is_pedal_lift_point(at, mode_, metre_)) {
+            return due;
+        }
+        if (!off_ && is_pedal_lift_point(at, mode_, metre_)) {
             notes_ = 0;
             pitches_ = {};
+            return true;
         }
+        return false;
     }
 
     void hold(PitchClassMask notes, const PitchSet& pitches) {
@@ -57,6 +63,7 @@ public:
         }
     }
 
+    bool holds() const { return !off_; }
     PitchClassMask notes() const { return notes_; }
     const PitchSet& pitches() const { return pitches_; }
 
@@ -71,8 +78,10 @@ private:
     double last_lift_ = 0.0;
 };
 
-void record(WorkingEventMap& events, const Rational& time, EventKey key, const NameSet& chords,
-            PitchClassMask test_notes, const PitchSet& test_pitches) {
+// Returns the event's key when the time point's notes became the event's notes, else nullptr.
+const EventKey* record(WorkingEventMap& events, const Rational& time, EventKey key,
+                       const NameSet& chords, PitchClassMask test_notes,
+                       const PitchSet& test_pitches) {
     // test_pitches holds a pitch of every pitch class of test_notes, so it is not empty.
     const int bass = root_name_index(test_pitches.lowest() % 12);
     // Time points come in ascending order, so the key is nearly always the last one or new.
@@ -96,13 +105,14 @@ void record(WorkingEventMap& events, const Rational& time, EventKey key, const N
         event.basses.insert_spelled(bass);
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
-        return;
+        return &hint->first;
     }
     if (inserted) {
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
     }
     event.basses.insert_spelled(bass);
+    return inserted ? &hint->first : nullptr;
 }
 
 } // namespace
@@ -136,7 +146,7 @@ bool is_pedal_lift_point(double offset, const std::string& pedal_mode, const Met
 }
 
 WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
-                                 const AnalysisContext& context) {
+                                 const AnalysisContext& context, EventProvenance* provenance) {
     const TimePoints points(note_events);
     const bool anacrusis = context.options().include_anacrusis;
     Pedal pedal(context.options().pedal_mode, context.metre());
@@ -146,6 +156,10 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
     // start, which comes no later than its end.
     std::vector<bool> single(note_events.size(), false);
     WorkingEventMap events;
+    std::optional<ScanProvenance> sources;
+    if (provenance != nullptr) {
+        sources.emplace(note_events, pedal.holds());
+    }
 
     for (std::size_t point = 0; point < points.size(); ++point) {
         const Rational& t = points.time(point);
@@ -153,12 +167,18 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
         for (std::uint32_t i : points.ending_at(point)) {
             ending_pitches += note_events[i].pitch_count;
         }
-        pedal.lift_if_due(t, ending_pitches, active_notes);
+        const bool lifted = pedal.lift_if_due(t, ending_pitches, active_notes);
+        if (sources) {
+            sources->begin_time_point(lifted);
+        }
 
         // A pitch class leaves even when another octave of it still sounds.
         for (std::uint32_t i : points.ending_at(point)) {
             active_notes &= static_cast<PitchClassMask>(~note_events[i].notes);
             active_pitches.erase_all(note_events[i].pitches);
+            if (sources) {
+                sources->ended(i);
+            }
         }
         const auto starting = points.starting_at(point);
         for (std::uint32_t i : starting) {
@@ -168,9 +188,15 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
             pedal.hold(event.notes, event.pitches);
             pedal.collect_started(event.notes);
             single[i] = event.is_note && starting.size() == 1;
+            if (sources) {
+                sources->started(i);
+            }
         }
         if (active_notes != 0) {
             pedal.hold(active_notes, active_pitches);
+        }
+        if (sources) {
+            sources->starts_done();
         }
 
         PitchClassMask test_notes = active_notes | pedal.notes();
@@ -181,14 +207,21 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
                 if (single[i] && (test_notes & event.notes) == 0) {
                     test_notes |= event.notes;
                     test_pitches |= event.pitches;
+                    if (sources) {
+                        sources->anacrusis(i);
+                    }
                 }
             }
         }
 
         if (std::popcount(static_cast<unsigned>(test_notes)) >= 3) {
-            record(events, t, context.metre().bar_beat(t.to_double()),
-                   context.detect_chords(test_notes, test_pitches.pitch_classes()), test_notes,
-                   test_pitches);
+            const EventKey* filed =
+                record(events, t, context.metre().bar_beat(t.to_double()),
+                       context.detect_chords(test_notes, test_pitches.pitch_classes()), test_notes,
+                       test_pitches);
+            if (filed != nullptr && sources) {
+                (*provenance)[*filed] = sources->sources_at(t);
+            }
         }
     }
     return events;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis_context.hpp"
+#include "engine/event_provenance.hpp"
 #include "engine/metre_index.hpp"
 #include "engine/note_events.hpp"
 #include "engine/working_events.hpp"
@@ -18,8 +19,10 @@ bool is_pedal_lift_point(double offset, const std::string& pedal_mode, const Met
 // note events with the sounding pitches, the simulated pedal of the options'
 // `pedal_mode` and (with `include_anacrusis`) single notes ending at a time point,
 // and records a raw event at every time point that tests 3 or more pitch classes.
-// `note_events` as collect_event_mode_notes gives them.
+// `note_events` as collect_event_mode_notes gives them. With `provenance`, also files
+// under each event's key the notes behind the pitch classes it keeps.
 WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
-                                 const AnalysisContext& context);
+                                 const AnalysisContext& context,
+                                 EventProvenance* provenance = nullptr);
 
 } // namespace tonvale

@@ -211,6 +211,37 @@ void find_passing_notes(BarScratch& bar) {
     }
 }
 
+// Appends the notes filed under `from` to those under `to`, and files none under `from`.
+void move_sources(EventProvenance& provenance, const EventKey& from, const EventKey& to) {
+    auto source = provenance.find(from);
+    if (source == provenance.end()) {
+        return;
+    }
+    std::vector<NoteSource>& into = provenance[to];
+    into.insert(into.end(), source->second.begin(), source->second.end());
+    provenance.erase(source);
+}
+
+// The notes behind a move's pitch classes: the bar's notes that sound at either of its
+// moments and, when the passing notes count, the passing notes.
+void add_move_sources(const BarScratch& bar, const Move& move, bool with_passing,
+                      const Rational& time, std::vector<NoteSource>& sources) {
+    for (const NoteEvent* note : bar.notes) {
+        const std::uint32_t start = note->start_point;
+        const std::uint32_t end = note->end_point;
+        const bool sounds = has_length(*note) && ((start <= move.current && move.current < end) ||
+                                                  (start <= move.next && move.next < end));
+        const bool passes =
+            (move.current < start || (start == move.current && has_length(*note))) &&
+            start < move.span_end && (!has_length(*note) || end <= move.span_end);
+        if (sounds || (with_passing && passes)) {
+            note->pitches.for_each([&](int pitch) {
+                sources.push_back({note->element, pitch, FoundBy::NeighbourNote, time});
+            });
+        }
+    }
+}
+
 // Completion keys per foundation key, both in insertion order.
 class Bindings {
 public:
@@ -224,8 +255,9 @@ public:
         }
     }
 
-    // Folds each completion event into its foundation event and deletes it.
-    void bind(WorkingEventMap& events) const {
+    // Folds each completion event (and its notes, with `provenance`) into its foundation
+    // event and deletes it.
+    void bind(WorkingEventMap& events, EventProvenance* provenance) const {
         for (const auto& [foundation, completions] : entries_) {
             auto target = events.find(foundation);
             if (target == events.end()) {
@@ -242,6 +274,9 @@ public:
                 into.event_notes |= source->second.event_notes;
                 into.event_pitches |= source->second.event_pitches;
                 events.erase(source);
+                if (provenance != nullptr) {
+                    move_sources(*provenance, key, foundation);
+                }
             }
         }
     }
@@ -296,7 +331,8 @@ BarGroups group_by_bar(const std::vector<NoteEvent>& note_events, const MetreInd
 } // namespace
 
 void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
-                            const AnalysisContext& context, WorkingEventMap& events) {
+                            const AnalysisContext& context, WorkingEventMap& events,
+                            EventProvenance* provenance) {
     const MetreIndex& metre = context.metre();
     const TimePoints points(note_events);
     const BarGroups groups = group_by_bar(note_events, metre);
@@ -335,9 +371,12 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             WorkingEvent& event = event_at(events, foundation, time);
             event.chords.insert(*chords);
             event.event_notes |= classes;
+            if (provenance != nullptr) {
+                add_move_sources(bar, move, classes == enhanced, time, (*provenance)[foundation]);
+            }
         }
     }
-    bindings.bind(events);
+    bindings.bind(events, provenance);
 }
 
 } // namespace tonvale

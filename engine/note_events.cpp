@@ -7,8 +7,9 @@
 namespace tonvale {
 namespace {
 
-NoteEvent to_note_event(const TimelineElement& element) {
+NoteEvent to_note_event(const TimelineElement& element, std::size_t index) {
     NoteEvent event;
+    event.element = static_cast<std::uint32_t>(index);
     event.start = element.offset;
     event.end = element.offset + element.duration;
     event.pitch_count = static_cast<int>(element.pitches.size());
@@ -93,9 +94,9 @@ std::vector<NoteEvent> collect_event_mode_notes(const Score& score, double min_d
     }
     std::vector<NoteEvent> events;
     events.reserve(score.elements.size());
-    for (const auto& element : score.elements) {
-        if (element.duration.to_double() >= min_duration) {
-            events.push_back(to_note_event(element));
+    for (std::size_t i = 0; i < score.elements.size(); ++i) {
+        if (score.elements[i].duration.to_double() >= min_duration) {
+            events.push_back(to_note_event(score.elements[i], i));
         }
     }
     rank_time_points(events);
@@ -105,8 +106,8 @@ std::vector<NoteEvent> collect_event_mode_notes(const Score& score, double min_d
 std::vector<NoteEvent> collect_all_note_events(const Score& score) {
     std::vector<NoteEvent> events;
     events.reserve(score.elements.size());
-    for (const auto& element : score.elements) {
-        events.push_back(to_note_event(element));
+    for (std::size_t i = 0; i < score.elements.size(); ++i) {
+        events.push_back(to_note_event(score.elements[i], i));
     }
     return events;
 }

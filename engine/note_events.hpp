@@ -15,6 +15,7 @@ struct NoteEvent {
     Rational start;
     Rational end;
     PitchClassMask notes = 0;
+    std::uint32_t element = 0; // index into Score::elements
     PitchSet pitches;
     int pitch_count = 0;  // every pitch of the element, repeats included
     bool is_note = false; // a note element (one pitch), not a chord

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace tonvale {
 namespace {
@@ -24,9 +25,24 @@ std::size_t first_starting_from(const std::vector<Segment>& segments, const Rati
            segments.begin();
 }
 
+// The notes behind a segment's event: every pitch of the notes that overlap it.
+std::vector<NoteSource> segment_sources(const std::set<const NoteEvent*>& overlapping,
+                                        const Rational& segment_start) {
+    std::vector<NoteSource> sources;
+    for (const NoteEvent* note : overlapping) {
+        const FoundBy found_by =
+            note->start < segment_start ? FoundBy::HeldIntoSegment : FoundBy::StartsInSegment;
+        note->pitches.for_each([&](int pitch) {
+            sources.push_back({note->element, pitch, found_by, segment_start});
+        });
+    }
+    return sources;
+}
+
 } // namespace
 
-WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisContext& context) {
+WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisContext& context,
+                                            EventProvenance* provenance) {
     const std::vector<Segment> segments = _calculate_segment_boundaries(
         score, context.metre().time_signatures(), context.options().segment_size);
     const std::vector<NoteEvent> notes = collect_all_note_events(score);
@@ -60,15 +76,23 @@ WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisCo
         });
     };
 
+    // With provenance, the notes overlapping the segment, in element order.
+    std::set<const NoteEvent*> overlapping;
     WorkingEventMap events;
     std::size_t next_in = 0;
     std::size_t next_out = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         for (; next_out < leaving.size() && leaving[next_out].first <= i; ++next_out) {
             change(*leaving[next_out].second, -1);
+            if (provenance != nullptr) {
+                overlapping.erase(leaving[next_out].second);
+            }
         }
         for (; next_in < entering.size() && entering[next_in].first <= i; ++next_in) {
             change(*entering[next_in].second, +1);
+            if (provenance != nullptr) {
+                overlapping.insert(entering[next_in].second);
+            }
         }
         if (active.size() < 3) {
             continue;
@@ -78,6 +102,9 @@ WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisCo
         bass.insert_spelled(root_name_index(active.lowest() % 12));
         events[segments[i].key] = WorkingEvent{context.detect_chords(classes), std::move(bass),
                                                classes, active, segments[i].start};
+        if (provenance != nullptr) {
+            (*provenance)[segments[i].key] = segment_sources(overlapping, segments[i].start);
+        }
     }
     return events;
 }

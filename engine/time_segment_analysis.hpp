@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis_context.hpp"
+#include "engine/event_provenance.hpp"
 #include "engine/score.hpp"
 #include "engine/working_events.hpp"
 
@@ -9,6 +10,8 @@ namespace tonvale {
 // One raw event per segment of the options' `segment_size` grid in which three or more
 // distinct pitches sound (a note counts when it starts before the segment's end and
 // ends after its start). A later segment with the same key replaces the earlier one.
-WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisContext& context);
+// With `provenance`, files under each event's key the notes that overlap its segment.
+WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisContext& context,
+                                            EventProvenance* provenance = nullptr);
 
 } // namespace tonvale

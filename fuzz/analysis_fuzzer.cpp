@@ -1,7 +1,8 @@
 // Both analyses on a timeline and options decoded from the input, then what a run
 // feeds: the results listing, the stage-1 strength review and saving the analysis
-// file. The timelines keep to the readers' bounds, and short enough that a run takes
-// milliseconds, so every failure, an Error included, is a finding.
+// file; then each again, naming the notes behind its events. The timelines keep to the
+// readers' bounds, and short enough that a run takes milliseconds, so every failure, an
+// Error included, is a finding.
 
 #include "engine/analysis.hpp"
 #include "engine/analysis_option_rules.hpp"
@@ -12,6 +13,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -96,6 +98,35 @@ void use_result(const AnalysisResult& result, const AnalysisOptions& options) {
     fuzz::check_analysis_file_round_trip(result.events);
 }
 
+// The same analysis naming the notes behind its events: the same result, notes under
+// every event's key and no other, each one a pitch of an element of the score.
+template <typename Analyse>
+void check_provenance(const Score& score, const AnalysisResult& plain, Analyse analyse) {
+    EventProvenance provenance;
+    const AnalysisResult traced = analyse(&provenance);
+    if (traced.events != plain.events || traced.onsets != plain.onsets ||
+        traced.messages != plain.messages) {
+        fuzz::fail("naming the notes changed the analysis");
+    }
+    if (provenance.size() != traced.events.size()) {
+        fuzz::fail("the notes are not filed under the events' keys");
+    }
+    for (const auto& [key, sources] : provenance) {
+        if (!traced.events.count(key) || sources.empty()) {
+            fuzz::fail("notes filed under a key without an event, or an event without notes");
+        }
+        for (const NoteSource& source : sources) {
+            const bool exists =
+                source.element < score.elements.size() &&
+                std::count(score.elements[source.element].pitches.begin(),
+                           score.elements[source.element].pitches.end(), source.pitch) > 0;
+            if (!exists) {
+                fuzz::fail("a note behind an event is not in the score");
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,8 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnalysisOptions options = decode_options(in);
     const Score score = decode_score(in);
     try {
-        use_result(analyze_musicxml(score, options), options);
-        use_result(analyze_musicxml_time_segments(score, options), options);
+        const AnalysisResult events = analyze_musicxml(score, options);
+        use_result(events, options);
+        check_provenance(score, events, [&](EventProvenance* provenance) {
+            return analyze_musicxml(score, options, provenance);
+        });
+        const AnalysisResult segments = analyze_musicxml_time_segments(score, options);
+        use_result(segments, options);
+        check_provenance(score, segments, [&](EventProvenance* provenance) {
+            return analyze_musicxml_time_segments(score, options, provenance);
+        });
     } catch (const Error& error) {
         fuzz::fail(std::string("the analysis of a valid timeline failed: ") + error.what());
     }

@@ -3,6 +3,7 @@
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "harmony/note_table.hpp"
+#include "provenance_checks.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace tonvale {
 namespace {
+
+using testing::check_provenance;
 
 // What every final event map must satisfy, whatever the score.
 void check_final_events(const AnalysisResult& result, const std::string& where) {
@@ -26,7 +29,8 @@ void check_final_events(const AnalysisResult& result, const std::string& where) 
         for (const auto& chord : record.chords) {
             auto parts = split_chord_name(chord);
             ASSERT_TRUE(parts.has_value()) << at << " " << chord;
-            ASSERT_TRUE(roots.insert(std::string(parts->root)).second) << at << " two chords on " << parts->root;
+            ASSERT_TRUE(roots.insert(std::string(parts->root)).second)
+                << at << " two chords on " << parts->root;
             ASSERT_TRUE(record.chord_info.count(chord)) << at << " " << chord;
             EXPECT_GE(record.chord_info.at(chord).root_count, 0) << at;
         }
@@ -59,10 +63,14 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
         try {
             const Score score = read_score(entry.path());
             ++scores;
-            const AnalysisResult events = analyze_score(score, event_mode);
+            // Each analysis also runs with its provenance, which must leave it alike and
+            // name the notes behind every event truthfully.
+            const AnalysisResult events = check_provenance(score, event_mode, where).first;
             check_final_events(events, where);
-            check_final_events(analyze_score(score, pedalled), where + " (Auto pedal)");
-            check_final_events(analyze_score(score, segments), where + " (half beats)");
+            check_final_events(check_provenance(score, pedalled, where + " (Auto pedal)").first,
+                               where + " (Auto pedal)");
+            check_final_events(check_provenance(score, segments, where + " (half beats)").first,
+                               where + " (half beats)");
             // Any real piece of some length holds a drive somewhere.
             if (score.elements.size() >= 100) {
                 EXPECT_FALSE(events.events.empty()) << where;
