@@ -1,4 +1,4 @@
-#include "ui/pdf_export_report.hpp"
+#include "ui/export_report.hpp"
 
 #include "ui/dialogs.hpp"
 
@@ -6,18 +6,18 @@
 
 namespace tonvale {
 
-void export_pdf_reporting(Dialogs& dialogs, QWidget* parent, const QString& path,
-                          const std::function<void()>& write) {
+void export_reporting(Dialogs& dialogs, QWidget* parent, const QString& kind, const QString& path,
+                      const std::function<void()>& write) {
     try {
         write();
     } catch (const std::exception& error) {
-        dialogs.show_message(
-            parent, MessageKind::Error, QStringLiteral("Export Error"),
-            QStringLiteral("Failed to export PDF:\n%1").arg(QString::fromStdString(error.what())));
+        dialogs.show_message(parent, MessageKind::Error, QStringLiteral("Export Error"),
+                             QStringLiteral("Failed to export %1:\n%2")
+                                 .arg(kind, QString::fromStdString(error.what())));
         return;
     }
     dialogs.show_message(parent, MessageKind::Information, QStringLiteral("Export Successful"),
-                         QStringLiteral("PDF saved to:\n%1").arg(path));
+                         QStringLiteral("%1 saved to:\n%2").arg(kind, path));
 }
 
 } // namespace tonvale
