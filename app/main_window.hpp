@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/grid_picture_view.hpp"
 #include "keyboard/keyboard_devices.hpp"
 #include "keyboard/midi_probe.hpp"
 #include "session/analysis_session.hpp"
@@ -56,6 +57,8 @@ public:
     QAction* open_analysis_action = nullptr;
     QAction* save_analysis_action = nullptr;
     QAction* export_pdf_action = nullptr;
+    QAction* export_svg_action = nullptr;
+    QAction* export_png_action = nullptr;
     QAction* export_annotated_action = nullptr;
     QAction* analyse_folder_action = nullptr;
     QAction* quit_action = nullptr;
@@ -106,6 +109,8 @@ public:
     void load_analysis_file(const std::filesystem::path& path);
     // "Export PDF...": the grid of the listing in colour, as the grid window exports it.
     void export_grid_pdf();
+    // "Export SVG..." and "Export PNG...": the same grid as a picture.
+    void export_grid_picture(PictureFormat format);
     void show_about();
     // "Analyse Folder...": every score under a folder the user picks, into the tables and
     // summary of another, then the summary opens.

@@ -3,9 +3,10 @@
 
 #include "engine/analysis_option_rules.hpp"
 #include "engine/import_report.hpp"
+#include "grid/grid_drawing_view.hpp"
 #include "session/input_kind.hpp"
 #include "session/recent_files.hpp"
-#include "ui/pdf_export_report.hpp"
+#include "ui/export_report.hpp"
 #include "ui/window_naming.hpp"
 
 #include <QAction>
@@ -60,6 +61,12 @@ void MidiChordAnalyzer::build_menus() {
             &MidiChordAnalyzer::save_analysis_txt);
     export_pdf_action = add(file, QStringLiteral("Export PDF..."), QKeySequence(),
                             &MidiChordAnalyzer::export_grid_pdf);
+    export_svg_action = file->addAction(QStringLiteral("Export SVG..."));
+    connect(export_svg_action, &QAction::triggered, this,
+            [this] { export_grid_picture(PictureFormat::svg); });
+    export_png_action = file->addAction(QStringLiteral("Export PNG..."));
+    connect(export_png_action, &QAction::triggered, this,
+            [this] { export_grid_picture(PictureFormat::png); });
     export_annotated_action = add(file, QStringLiteral("Export Annotated Score..."), QKeySequence(),
                                   &MidiChordAnalyzer::export_annotated_score);
     analyse_folder_action = add(file, QStringLiteral("Analyse Folder..."), QKeySequence(),
@@ -122,6 +129,8 @@ void MidiChordAnalyzer::show_session_state() {
     const bool available = session_.analyzed_events().has_value();
     save_analysis_action->setEnabled(available);
     export_pdf_action->setEnabled(session_.has_listed_events());
+    export_svg_action->setEnabled(session_.has_listed_events());
+    export_png_action->setEnabled(session_.has_listed_events());
     export_annotated_action->setEnabled(session_.can_annotate_score());
     grid_action->setEnabled(available);
     const bool read_score = session_.score().has_value() && !session_.score()->parts.empty();
@@ -145,9 +154,20 @@ void MidiChordAnalyzer::export_grid_pdf() {
     if (!path) {
         return;
     }
-    export_pdf_reporting(dialogs_, this, *path, [&] {
+    export_reporting(dialogs_, this, QStringLiteral("PDF"), *path, [&] {
         session_.export_grid_pdf(GridPdfStyle{}, std::filesystem::path(path->toStdU16String()));
     });
+}
+
+void MidiChordAnalyzer::export_grid_picture(PictureFormat format) {
+    if (!session_.has_listed_events()) {
+        dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export"),
+                              QStringLiteral("Nothing to export."));
+        return;
+    }
+    const EventMap listed = session_.listed_events();
+    GridDrawing drawing(listed, session_.options().custom_strength_map, session_.rule_params());
+    tonvale::export_grid_picture(dialogs_, this, format, drawing, GridPictureStyle{}, session_);
 }
 
 void MidiChordAnalyzer::show_about() {

@@ -2,23 +2,26 @@
 
 #include "engine/error.hpp"
 #include "grid/entropy_review_window.hpp"
+#include "grid/grid_legend_view.hpp"
+#include "grid/grid_zoom.hpp"
 #include "grid/pdf_export.hpp"
 #include "scoring/strength_entropy.hpp"
 #include "session/analysis_session.hpp"
 #include "session/resource_path.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/export_report.hpp"
 #include "ui/look.hpp"
-#include "ui/pdf_export_report.hpp"
 #include "ui/session_notifier.hpp"
 #include "ui/window_naming.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,43 +32,10 @@
 
 namespace tonvale {
 
-namespace {
-
-const QColor GRID_LINE_COLOR(QStringLiteral("#ddd"));
-const QColor SELECTED_COLUMN_COLOR(QStringLiteral("#fff1a8"));
-
-QColor color_of(std::string_view hex) {
-    return QColor(QString::fromUtf8(hex.data(), static_cast<qsizetype>(hex.size())));
-}
-
-// Draws a line ending in an arrowhead of Tk's default shape (8, 10, 3).
-void draw_arrow(QPainter& painter, const LineSegment& line, double width) {
-    const double length = std::hypot(line.x2 - line.x1, line.y2 - line.y1);
-    if (length == 0) {
-        return;
-    }
-    const double ux = (line.x2 - line.x1) / length;
-    const double uy = (line.y2 - line.y1) / length;
-    const double neck = 8;
-    const double back = 10;
-    const double side = 3 + width / 2;
-    painter.setPen(QPen(Qt::black, width));
-    painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2 - ux * neck, line.y2 - uy * neck));
-    QPolygonF head;
-    head << QPointF(line.x2, line.y2)
-         << QPointF(line.x2 - ux * back - uy * side, line.y2 - uy * back + ux * side)
-         << QPointF(line.x2 - ux * neck, line.y2 - uy * neck)
-         << QPointF(line.x2 - ux * back + uy * side, line.y2 - uy * back - ux * side);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(head);
-}
-
-} // namespace
-
 GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, SessionNotifier& notifier,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs), notifier_(notifier) {
+    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs), notifier_(notifier),
+      drawing_(events, custom_strength_map, custom_rule_params) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titled(QStringLiteral("Chord Grid Visualization"),
                           QString::fromStdString(session_.input_name())));
@@ -98,28 +68,75 @@ GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, Session
         controls->addWidget(box);
         return box;
     };
+    auto add_button = [&](const QString& text) {
+        auto* button = new QPushButton(text, this);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; }"));
+        controls->addWidget(button);
+        return button;
+    };
     show_resolutions_var = add_check(QStringLiteral("Show Resolution Patterns"), false);
     color_pdf_var = add_check(QStringLiteral("Color-code Chords"), true);
     show_entropy_var = add_check(QStringLiteral("Show Entropy"), false);
-    export_btn = new QPushButton(QStringLiteral("Export as PDF"), this);
-    export_btn->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; }"));
-    controls->addWidget(export_btn);
+    export_btn = add_button(QStringLiteral("Export as PDF"));
+    export_svg_btn = add_button(QStringLiteral("Export as SVG"));
+    export_png_btn = add_button(QStringLiteral("Export as PNG"));
     controls->addStretch(1);
+    // Zoom by the keys anywhere in the window, or by the buttons beside its percentage.
+    auto add_zoom = [&](const QString& text, const QString& button_text, const QString& keys,
+                        int step) {
+        auto* action = new QAction(text, this);
+        action->setShortcuts(QKeySequence::listFromString(keys));
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, step] { zoom_by_keys(step == 0 ? 0 : zoom_level_ + step); });
+        QPushButton* button = add_button(button_text);
+        button->setToolTip(text + QStringLiteral(" (") +
+                           action->shortcut().toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedWidth(
+            std::max(32, button->fontMetrics().horizontalAdvance(button_text) + 16));
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        return action;
+    };
+    zoom_out_action =
+        add_zoom(QStringLiteral("Zoom Out"), QStringLiteral("−"), QStringLiteral("Ctrl+-"), -1);
+    zoom_label = new QLabel(this);
+    zoom_label->setStyleSheet(QStringLiteral("QLabel { color: black; }"));
+    zoom_label->setAlignment(Qt::AlignCenter);
+    zoom_label->setMinimumWidth(
+        QFontMetrics(zoom_label->font()).horizontalAdvance(QStringLiteral("305%")) + 4);
+    controls->addWidget(zoom_label);
+    zoom_in_action = add_zoom(QStringLiteral("Zoom In"), QStringLiteral("+"),
+                              QStringLiteral("Ctrl++; Ctrl+="), 1);
+    zoom_reset_action =
+        add_zoom(QStringLiteral("Actual Size"), QStringLiteral("1:1"), QStringLiteral("Ctrl+0"), 0);
     connect(show_resolutions_var, &QCheckBox::toggled, this, &GridWindow::redraw);
     connect(color_pdf_var, &QCheckBox::toggled, this, &GridWindow::redraw);
     connect(show_entropy_var, &QCheckBox::toggled, this, &GridWindow::redraw_entropy);
     connect(&notifier_, &SessionNotifier::event_selected, this, &GridWindow::select_event);
     connect(export_btn, &QPushButton::clicked, this, &GridWindow::export_pdf);
+    connect(export_svg_btn, &QPushButton::clicked, this,
+            [this] { export_picture(PictureFormat::svg); });
+    connect(export_png_btn, &QPushButton::clicked, this,
+            [this] { export_picture(PictureFormat::png); });
 
     label_column = new GridLabelColumn(this);
     canvas = new GridCanvas(*this);
     scroll_bar = new QScrollBar(Qt::Horizontal, this);
+    vertical_scroll_bar = new QScrollBar(Qt::Vertical, this);
+    vertical_scroll_bar->hide();
     connect(scroll_bar, &QScrollBar::valueChanged, canvas, qOverload<>(&QWidget::update));
+    connect(vertical_scroll_bar, &QScrollBar::valueChanged, this, [this](int value) {
+        label_column->follow(zoom(), value);
+        canvas->update();
+    });
     tooltip = new QLabel(canvas);
     tooltip->setStyleSheet(
         QStringLiteral("QLabel { background: #008080; color: white; border: 1px solid black; }"));
     tooltip->setFont(ui_font(10));
     tooltip->hide();
+    legend = new GridLegend(this);
 
     auto* canvas_column = new QVBoxLayout;
     canvas_column->setContentsMargins(0, 0, 0, 0);
@@ -131,13 +148,16 @@ GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, Session
     body->setSpacing(0);
     body->addWidget(label_column);
     body->addLayout(canvas_column, 1);
+    body->addWidget(vertical_scroll_bar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(controls);
     layout->addLayout(body, 1);
+    layout->addWidget(legend);
 
     draw_grid();
+    update_legend();
     update_scroll_range();
 }
 
@@ -149,51 +169,49 @@ GridWindow::~GridWindow() {
     tooltip = nullptr;
 }
 
-int GridWindow::content_width() const {
-    const int n = static_cast<int>(sorted_events.size());
-    return 2 * PADDING + n * CELL_SIZE;
+double GridWindow::zoom() const {
+    return zoom_factor(zoom_level_);
 }
 
 void GridWindow::update_scroll_range() {
+    const double scale = zoom();
+    const int width = static_cast<int>(std::ceil(drawing_.width() * scale));
     const int visible = canvas->width();
     scroll_bar->setPageStep(std::max(1, visible));
-    scroll_bar->setSingleStep(CELL_SIZE);
-    scroll_bar->setRange(0, std::max(0, content_width() - visible));
+    scroll_bar->setSingleStep(std::max(1, static_cast<int>(CELL_SIZE * scale)));
+    scroll_bar->setRange(0, std::max(0, width - visible));
+
+    const int drawing_height =
+        entropy_points && show_entropy_var->isChecked() ? GRID_HEIGHT_WITH_ENTROPY : GRID_HEIGHT;
+    const int height = static_cast<int>(std::ceil(drawing_height * scale));
+    const int visible_height = canvas->height();
+    vertical_scroll_bar->setPageStep(std::max(1, visible_height));
+    vertical_scroll_bar->setSingleStep(std::max(1, static_cast<int>(CELL_SIZE * scale)));
+    vertical_scroll_bar->setRange(0, std::max(0, height - visible_height));
+    vertical_scroll_bar->setVisible(height > visible_height);
+    label_column->follow(scale, vertical_scroll_bar->value());
+    zoom_label->setText(QStringLiteral("%1%").arg(std::lround(scale * 100)));
+}
+
+void GridWindow::update_legend() {
+    legend->show_entries(
+        grid_legend_entries(color_pdf_var->isChecked(), show_resolutions_var->isChecked()));
 }
 
 void GridWindow::redraw() {
     draw_grid();
     if (show_entropy_var->isChecked()) {
-        entropy_points.emplace();
-        for (std::size_t c = 0; c < sorted_events.size(); ++c) {
-            entropy_points->push_back(
-                entropy_point(static_cast<int>(c), compute_entropy(sorted_events[c])));
-        }
+        entropy_points = drawing_.entropy_points();
     }
+    update_legend();
     update_scroll_range();
     canvas->update();
 }
 
 void GridWindow::draw_grid() {
-    columns_ = grid_columns(events, false, custom_strength_map, custom_rule_params);
-    categories_.assign(columns_.size(), std::nullopt);
-    chord_positions = chord_positions_of(columns_);
+    drawing_.rebuild();
+    chord_positions = chord_positions_of(drawing_.columns());
     canvas->update();
-}
-
-const std::vector<std::string_view>& GridWindow::categories_of(std::size_t column) {
-    auto& categories = categories_[column];
-    if (!categories) {
-        const auto found = events.find(columns_[column].key);
-        const auto scored =
-            event_strength_categories(found->second, custom_strength_map, custom_rule_params);
-        categories.emplace();
-        for (const RowDrive& drive : columns_[column].drives) {
-            const auto it = scored.find(drive.chord);
-            categories->push_back(it == scored.end() ? FALLBACK_CATEGORY : it->second);
-        }
-    }
-    return *categories;
 }
 
 std::string_view GridWindow::get_chord_strength_category(const std::string& chord,
@@ -206,136 +224,58 @@ double GridWindow::compute_entropy(const EventKey& key) const {
     return event_strength_entropy(events, key, custom_strength_map, custom_rule_params);
 }
 
-void GridWindow::paint_canvas(QPainter& painter, int scroll_x, int visible_width) {
-    const int n = static_cast<int>(columns_.size());
-    const int grid_right = PADDING + n * CELL_SIZE;
-    const int grid_bottom = PADDING + GRID_ROWS * CELL_SIZE;
-    // Columns touching the visible strip, one more on each side for arrows and labels.
-    const int first = std::max(0, (scroll_x - PADDING) / CELL_SIZE - 1);
-    const int last = std::min(n, (scroll_x + visible_width - PADDING) / CELL_SIZE + 2);
-    painter.translate(-scroll_x, 0);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (selected_column_) {
-        const int c = static_cast<int>(*selected_column_);
-        painter.fillRect(QRect(PADDING + c * CELL_SIZE, PADDING, CELL_SIZE, GRID_ROWS * CELL_SIZE),
-                         SELECTED_COLUMN_COLOR);
+GridDrawingStyle GridWindow::drawing_style() const {
+    GridDrawingStyle style;
+    style.color = color_pdf_var->isChecked();
+    style.show_resolutions = show_resolutions_var->isChecked();
+    if (entropy_points && show_entropy_var->isChecked()) {
+        style.entropy = &*entropy_points;
     }
+    style.selected_column = selected_column_;
+    return style;
+}
 
-    const int line_left = std::max(PADDING, scroll_x - 1);
-    const int line_right = std::min(grid_right, scroll_x + visible_width + 1);
-    painter.setPen(QPen(GRID_LINE_COLOR, 1));
-    for (int r = 0; r < GRID_ROWS; ++r) {
-        const int y = PADDING + r * CELL_SIZE;
-        if (line_left < line_right) {
-            painter.drawLine(line_left, y, line_right, y);
-        }
-    }
-    painter.setFont(ui_font(12));
-    for (int c = first; c < last; ++c) {
-        const int x = PADDING + c * CELL_SIZE;
-        painter.setPen(Qt::black);
-        const QRect label_box(x - CELL_SIZE, 0, 3 * CELL_SIZE, 2 * 20);
-        painter.drawText(label_box, Qt::AlignCenter,
-                         QString::fromStdString(columns_[static_cast<std::size_t>(c)].label));
-        painter.setPen(QPen(GRID_LINE_COLOR, 1));
-        painter.drawLine(x, PADDING, x, grid_bottom);
-    }
+std::pair<int, int> GridWindow::visible_columns() const {
+    const double scale = zoom();
+    const auto column_at = [&](double x) {
+        return static_cast<int>(std::floor((x / scale - PADDING) / CELL_SIZE));
+    };
+    const int n = drawing_.column_count();
+    const int left = canvas->scroll_x();
+    return {std::clamp(column_at(left) - 1, 0, n),
+            std::clamp(column_at(left + canvas->width()) + 2, 0, n)};
+}
 
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    if (show_resolutions_var->isChecked()) {
-        const auto range_first = static_cast<std::size_t>(std::max(0, first - 1));
-        for (const ResolutionArrow& arrow :
-             resolution_arrows(columns_, range_first, static_cast<std::size_t>(last))) {
-            const int c = static_cast<int>(range_first) + arrow.column;
-            draw_arrow(painter,
-                       shortened_line(cell_centre_x(c), cell_centre_y(arrow.row),
-                                      cell_centre_x(c + 1), cell_centre_y(arrow.row + 1),
-                                      0.55 * CELL_SIZE),
-                       3);
-        }
+void GridWindow::paint_canvas(QPainter& painter) {
+    const auto [first, last] = visible_columns();
+    const double scale = zoom();
+    painter.save();
+    painter.translate(-canvas->scroll_x(), -canvas->scroll_y());
+    painter.scale(scale, scale);
+    drawing_.paint(painter, first, last, drawing_style());
+    painter.restore();
+    // The labels stay at the top while the rows scroll under them.
+    if (canvas->scroll_y() > 0) {
+        painter.fillRect(QRectF(0, 0, canvas->width(), PADDING * scale), Qt::white);
     }
+    paint_column_labels(painter, visible_column_labels());
+}
 
-    const bool color = color_pdf_var->isChecked();
-    const int s = SHAPE_HALF_SIZE;
-    for (int c = first; c < last; ++c) {
-        const GridColumn& column = columns_[static_cast<std::size_t>(c)];
-        const auto* categories = color ? &categories_of(static_cast<std::size_t>(c)) : nullptr;
-        const int x = cell_centre_x(c);
-        for (std::size_t d = 0; d < column.drives.size(); ++d) {
-            const RowDrive& drive = column.drives[d];
-            const int y = cell_centre_y(drive.row);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(categories ? color_of(strength_category_color((*categories)[d]))
-                                        : QColor(Qt::white));
-            const std::string type = classify_chord_type(drive.chord);
-            if (type == "maj") {
-                const QPointF points[] = {{double(x), double(y - s)},
-                                          {double(x - s), double(y + s)},
-                                          {double(x + s), double(y + s)}};
-                painter.drawPolygon(points, 3);
-            } else if (type == "min") {
-                const QPointF points[] = {{double(x), double(y + s)},
-                                          {double(x - s), double(y - s)},
-                                          {double(x + s), double(y - s)}};
-                painter.drawPolygon(points, 3);
-            } else {
-                painter.drawEllipse(QRectF(x - s, y - s, 2 * s, 2 * s));
-            }
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        for (int row : column.bass_rows) {
-            painter.drawEllipse(QPointF(x, cell_centre_y(row) + s), 4, 4);
-        }
-    }
+PlacedLabels GridWindow::visible_column_labels() {
+    const auto [first, last] = visible_columns();
+    return drawing_.column_labels(first, last, zoom(), QPointF(-canvas->scroll_x(), 0));
+}
 
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(GRID_LINE_COLOR, 1));
-    painter.drawLine(PADDING, PADDING, grid_right, PADDING);
-    painter.drawLine(PADDING, grid_bottom, grid_right, grid_bottom);
-    painter.drawLine(PADDING, PADDING, PADDING, grid_bottom);
-    painter.drawLine(grid_right, PADDING, grid_right, grid_bottom);
-
-    if (!entropy_points || entropy_points->empty() || !show_entropy_var->isChecked()) {
-        return;
-    }
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawLine(ENTROPY_AXIS_X, ENTROPY_BASELINE_Y, ENTROPY_AXIS_X,
-                     ENTROPY_BASELINE_Y - 4 * ENTROPY_SCALE);
-    QPen dashed(Qt::black, 1);
-    dashed.setDashPattern({2, 2});
-    painter.setPen(dashed);
-    painter.drawLine(PADDING, ENTROPY_BASELINE_Y, grid_right, ENTROPY_BASELINE_Y);
-    painter.setFont(ui_font(9));
-    for (int h = 0; h <= 4; ++h) {
-        const int y = ENTROPY_BASELINE_Y - ENTROPY_SCALE * h;
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(ENTROPY_AXIS_X - 5, y, ENTROPY_AXIS_X + 5, y);
-        painter.drawText(QRect(0, y - 10, 16, 20), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(h));
-    }
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const auto& points = *entropy_points;
-    const int point_first = std::max(0, first - 1);
-    const int point_last = std::min(static_cast<int>(points.size()), last + 1);
-    painter.setPen(QPen(Qt::red, 2));
-    for (int c = point_first; c + 1 < point_last; ++c) {
-        painter.drawLine(QPointF(points[c].x, points[c].y),
-                         QPointF(points[c + 1].x, points[c + 1].y));
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::red);
-    for (int c = point_first; c < point_last; ++c) {
-        painter.drawEllipse(QPointF(points[c].x, points[c].y), 3, 3);
-    }
+QPointF GridWindow::drawing_point(QPoint canvas_position) const {
+    const double scale = zoom();
+    return {(canvas_position.x() + canvas->scroll_x()) / scale,
+            (canvas_position.y() + canvas->scroll_y()) / scale};
 }
 
 void GridWindow::on_mouse_move(QPoint canvas_position) {
-    const double mx = canvas_position.x() + canvas->scroll_x();
-    const double my = canvas_position.y();
-    const auto text =
-        hover_text(chord_positions, entropy_points ? &*entropy_points : nullptr, mx, my);
+    const QPointF point = drawing_point(canvas_position);
+    const auto text = hover_text(chord_positions, entropy_points ? &*entropy_points : nullptr,
+                                 point.x(), point.y());
     if (!text) {
         tooltip->hide();
         return;
@@ -399,8 +339,22 @@ void GridWindow::export_pdf() {
     }
     request.footer_file_name = session_.footer_file_name();
     request.events = &events;
-    export_pdf_reporting(dialogs_, this, *path,
-                         [&] { tonvale::export_pdf(request, path->toStdString()); });
+    export_reporting(dialogs_, this, QStringLiteral("PDF"), *path,
+                     [&] { tonvale::export_pdf(request, path->toStdString()); });
+}
+
+void GridWindow::export_picture(PictureFormat format) {
+    GridPictureStyle style;
+    style.color = color_pdf_var->isChecked();
+    style.show_resolutions = show_resolutions_var->isChecked();
+    style.show_entropy = show_entropy_var->isChecked();
+    export_grid_picture(dialogs_, this, format, drawing_, style, session_);
+}
+
+void GridWindow::scroll_to_column(std::size_t column) {
+    const auto centre =
+        static_cast<int>(std::lround(cell_centre_x(static_cast<int>(column)) * zoom()));
+    scroll_bar->setValue(centre - canvas->width() / 2);
 }
 
 void GridWindow::select_event(const EventKey& key) {
@@ -409,14 +363,13 @@ void GridWindow::select_event(const EventKey& key) {
         return;
     }
     selected_column_ = static_cast<std::size_t>(found - sorted_events.begin());
-    const int centre = cell_centre_x(static_cast<int>(*selected_column_));
-    scroll_bar->setValue(centre - canvas->width() / 2);
+    scroll_to_column(*selected_column_);
     canvas->update();
 }
 
 void GridWindow::on_click(QPoint canvas_position) {
-    const int x = canvas_position.x() + canvas->scroll_x() - PADDING;
-    if (x < 0 || x / CELL_SIZE >= static_cast<int>(sorted_events.size())) {
+    const double x = drawing_point(canvas_position).x() - PADDING;
+    if (x < 0 || x / CELL_SIZE >= static_cast<double>(sorted_events.size())) {
         return;
     }
     selected_column_ = static_cast<std::size_t>(x / CELL_SIZE);
@@ -432,6 +385,55 @@ std::optional<EventKey> GridWindow::selected_event() const {
     return sorted_events[*selected_column_];
 }
 
+void GridWindow::zoom_to(int level, QPoint anchor) {
+    level = clamped_zoom_level(level);
+    if (level == zoom_level_) {
+        return;
+    }
+    const double before = zoom();
+    const double after = zoom_factor(level);
+    const int x = scroll_keeping_anchor(scroll_bar->value(), anchor.x(), before, after);
+    const int y = scroll_keeping_anchor(vertical_scroll_bar->value(), anchor.y(), before, after);
+    zoom_level_ = level;
+    tooltip->hide();
+    update_scroll_range();
+    scroll_bar->setValue(x);
+    vertical_scroll_bar->setValue(y);
+    label_column->follow(after, vertical_scroll_bar->value());
+    canvas->update();
+}
+
+void GridWindow::zoom_by_keys(int level) {
+    QPoint anchor(canvas->width() / 2, canvas->height() / 2);
+    bool marked_out_of_view = false;
+    if (selected_column_) {
+        const auto x = static_cast<int>(std::lround(
+                           cell_centre_x(static_cast<int>(*selected_column_)) * zoom())) -
+                       canvas->scroll_x();
+        marked_out_of_view = x < 0 || x >= canvas->width();
+        if (!marked_out_of_view) {
+            anchor.setX(x);
+        }
+    }
+    zoom_to(level, anchor);
+    if (marked_out_of_view) {
+        scroll_to_column(*selected_column_);
+    }
+}
+
+void GridWindow::on_wheel(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheel_rest_ = 0;
+        QApplication::sendEvent(scroll_bar, event);
+        return;
+    }
+    event->accept();
+    const int steps = wheel_zoom_steps(event->angleDelta().y(), wheel_rest_);
+    if (steps != 0) {
+        zoom_to(zoom_level_ + steps, event->position().toPoint());
+    }
+}
+
 GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -444,16 +446,20 @@ GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {
 }
 
 QSize GridCanvas::sizeHint() const {
-    return {std::min(grid_.content_width(), 800), GRID_HEIGHT};
+    return {std::min(grid_.drawing_.width(), 800), GRID_HEIGHT};
 }
 
 int GridCanvas::scroll_x() const {
     return grid_.scroll_bar->value();
 }
 
+int GridCanvas::scroll_y() const {
+    return grid_.vertical_scroll_bar->value();
+}
+
 void GridCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    grid_.paint_canvas(painter, scroll_x(), width());
+    grid_.paint_canvas(painter);
 }
 
 void GridCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -475,7 +481,7 @@ void GridCanvas::resizeEvent(QResizeEvent*) {
 }
 
 void GridCanvas::wheelEvent(QWheelEvent* event) {
-    QApplication::sendEvent(grid_.scroll_bar, event);
+    grid_.on_wheel(event);
 }
 
 GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
@@ -499,19 +505,34 @@ GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
     }
 }
 
+void GridLabelColumn::follow(double zoom, int scroll_y) {
+    if (zoom != zoom_ || scroll_y != scroll_y_) {
+        zoom_ = zoom;
+        scroll_y_ = scroll_y;
+        update();
+    }
+}
+
 void GridLabelColumn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setFont(ui_font(12));
     painter.setPen(Qt::black);
+    // Zoomed out, the images shrink with the rows as far as they stay legible; zoomed
+    // in, they keep their own size.
+    const double image_scale = std::clamp(zoom_, 0.7, 1.0);
     for (int r = 0; r < GRID_ROWS; ++r) {
         const QPixmap& image = images_[static_cast<std::size_t>(r)];
-        const int y = cell_centre_y(r);
+        const double y = cell_centre_y(r) * zoom_ - scroll_y_;
         if (!image.isNull()) {
-            painter.drawPixmap(width() / 2 - image.width() / 2, y - image.height() / 2, image);
+            const QSizeF size = QSizeF(image.size()) * image_scale;
+            painter.drawPixmap(QRectF(width() / 2.0 - size.width() / 2, y - size.height() / 2,
+                                      size.width(), size.height()),
+                               image, QRectF(image.rect()));
         } else {
             const QString name =
                 QString::fromStdString(with_music_signs(GRID_ROOTS[static_cast<std::size_t>(r)]));
-            painter.drawText(QRect(0, y - 15, LABEL_COLUMN_WIDTH - 8, 30),
+            painter.drawText(QRectF(0, y - 15, LABEL_COLUMN_WIDTH - 8, 30),
                              Qt::AlignRight | Qt::AlignVCenter, name);
         }
     }

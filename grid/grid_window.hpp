@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/event_map.hpp"
+#include "grid/grid_drawing_view.hpp"
 #include "grid/grid_layout.hpp"
+#include "grid/grid_picture_view.hpp"
 #include "grid/grid_screen.hpp"
 #include "harmony/strength_map.hpp"
 #include "scoring/rule_parameters.hpp"
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -27,12 +30,15 @@ class Dialogs;
 class SessionNotifier;
 class GridCanvas;
 class GridLabelColumn;
+class GridLegend;
 
 // The chord grid of one analysis: twelve root rows in circle-of-fifths order against
 // the events, drives shaded by strength, bass dots, resolution arrows and the entropy
-// graph. Only the visible columns are painted. It shows the session's listed events and
-// strength settings as they were when it opened; the entropy review and the PDF footer
-// come from the session when asked for. Closing the window destroys it.
+// graph, with a legend of the shapes and greys below. Only the visible columns are
+// painted. Ctrl with the wheel, Ctrl++, Ctrl+- and Ctrl+0 zoom it. It shows the
+// session's listed events and strength settings as they were when it opened; the
+// entropy review and the PDF footer come from the session when asked for. Closing the
+// window destroys it.
 class GridWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,12 +54,24 @@ public:
     void redraw_entropy();
     QWidget* show_entropy_info_window(const QString& text);
     void export_pdf();
+    void export_picture(PictureFormat format);
     // Marks the column of `key` (if it has one) and scrolls it into the middle.
     void select_event(const EventKey& key);
     // Marks the column under a click and tells the other views.
     void on_click(QPoint canvas_position);
     // The marked column's event.
     std::optional<EventKey> selected_event() const;
+
+    // Zoom steps from the natural size (grid_zoom.hpp) and the scale they give.
+    int zoom_level() const { return zoom_level_; }
+    double zoom() const;
+    // Zooms to `level`, keeping the drawing under `anchor` (canvas pixels) in place.
+    void zoom_to(int level, QPoint anchor);
+    // Zooms by the keys: about the marked column, kept in view, or else about the middle.
+    void zoom_by_keys(int level);
+    // The column labels as the canvas shows them now, in canvas pixels; they stay at the
+    // top while the rows scroll.
+    PlacedLabels visible_column_labels();
 
     std::optional<StrengthMap> custom_strength_map;
     std::optional<RuleParams> custom_rule_params;
@@ -66,27 +84,40 @@ public:
     QCheckBox* color_pdf_var = nullptr;
     QCheckBox* show_entropy_var = nullptr;
     QPushButton* export_btn = nullptr;
+    QPushButton* export_svg_btn = nullptr;
+    QPushButton* export_png_btn = nullptr;
+    QAction* zoom_in_action = nullptr;
+    QAction* zoom_out_action = nullptr;
+    QAction* zoom_reset_action = nullptr;
+    QLabel* zoom_label = nullptr;
     GridCanvas* canvas = nullptr;
     QScrollBar* scroll_bar = nullptr;
+    QScrollBar* vertical_scroll_bar = nullptr;
     QLabel* tooltip = nullptr;
     GridLabelColumn* label_column = nullptr;
+    GridLegend* legend = nullptr;
 
 private:
     friend class GridCanvas;
-    void paint_canvas(class QPainter& painter, int scroll_x, int visible_width);
-    const std::vector<std::string_view>& categories_of(std::size_t column);
+    void paint_canvas(class QPainter& painter);
+    GridDrawingStyle drawing_style() const;
+    // Columns the canvas shows, one more on each side for arrows and labels.
+    std::pair<int, int> visible_columns() const;
+    // Canvas pixels to the drawing's own units.
+    QPointF drawing_point(QPoint canvas_position) const;
     void update_scroll_range();
-    int content_width() const;
+    void update_legend();
+    void scroll_to_column(std::size_t column);
+    void on_wheel(class QWheelEvent* event);
 
     const AnalysisSession& session_;
     Dialogs& dialogs_;
     SessionNotifier& notifier_;
+    GridDrawing drawing_;
     std::optional<std::size_t> selected_column_;
-    std::vector<GridColumn> columns_;
-    // Strength categories of a column's drives, scored when the column is first painted
-    // after a drawing; the colour switch only changes whether they are used.
-    std::vector<std::optional<std::vector<std::string_view>>> categories_;
     std::optional<QRect> remembered_geometry_;
+    int zoom_level_ = 0;
+    int wheel_rest_ = 0; // a fine wheel's turns short of a zoom step
 };
 
 // The scrolled drawing of the grid.
@@ -96,6 +127,7 @@ public:
     explicit GridCanvas(GridWindow& grid);
     QSize sizeHint() const override;
     int scroll_x() const;
+    int scroll_y() const;
 
 protected:
     void paintEvent(class QPaintEvent* event) override;
@@ -109,19 +141,23 @@ private:
     GridWindow& grid_;
 };
 
-// The row labels left of the grid: an image per root, or the root's name.
+// The row labels left of the grid: an image per root, or the root's name, following
+// the grid's zoom and vertical scrolling.
 class GridLabelColumn : public QWidget {
     Q_OBJECT
 public:
     GridLabelColumn(QWidget* parent);
     // Whether row r shows its image (false: the text fallback).
     bool shows_image(int row) const { return !images_[static_cast<std::size_t>(row)].isNull(); }
+    void follow(double zoom, int scroll_y);
 
 protected:
     void paintEvent(class QPaintEvent* event) override;
 
 private:
     std::array<QPixmap, 12> images_;
+    double zoom_ = 1;
+    int scroll_y_ = 0;
 };
 
 } // namespace tonvale

@@ -1,9 +1,11 @@
 // Saves a picture of each window of the desktop program after loading a score through
-// the same code path as "Load XML", and of the keyboard with a chord clicked:
+// the same code path as "Load XML" (the grid also zoomed in and out, and its PDF, SVG
+// and PNG exports), and of the keyboard with a chord clicked:
 //   tonvale-screenshots OUTPUT_FOLDER SCORE
 #include "app/main_window.hpp"
 #include "explain/event_details_window.hpp"
 #include "grid/grid_window.hpp"
+#include "grid/grid_zoom.hpp"
 #include "keyboard/key_layout.hpp"
 #include "keyboard/keyboard_window.hpp"
 #include "keyboard/midi_probe.hpp"
@@ -14,20 +16,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <iostream>
 
 namespace {
 
-// Answers "Load XML" with the given score and the PDF export with `pdf`; every other
-// question is cancelled.
+// Answers "Load XML" with the given score and the grid exports with files in `folder`
+// (grid.pdf, grid.svg, grid-export.png); every other question is cancelled.
 class ScriptedDialogs : public tonvale::Dialogs {
 public:
-    ScriptedDialogs(QString score, QString pdf) : score_(std::move(score)), pdf_(std::move(pdf)) {}
+    ScriptedDialogs(QString score, const QDir& folder)
+        : score_(std::move(score)), folder_(folder) {}
 
     void show_message(QWidget*, tonvale::MessageKind, const QString& title,
                       const QString& text) override {
@@ -39,7 +45,13 @@ public:
     std::optional<QString> save_file(QWidget*, const QString& title, const QStringList&,
                                      const QString&, const QString&) override {
         if (title == QStringLiteral("Save Visualization as PDF")) {
-            return pdf_;
+            return folder_.filePath(QStringLiteral("grid.pdf"));
+        }
+        if (title == QStringLiteral("Save Grid as SVG")) {
+            return folder_.filePath(QStringLiteral("grid.svg"));
+        }
+        if (title == QStringLiteral("Save Grid as PNG")) {
+            return folder_.filePath(QStringLiteral("grid-export.png"));
         }
         return std::nullopt;
     }
@@ -51,13 +63,34 @@ public:
 
 private:
     QString score_;
-    QString pdf_;
+    QDir folder_;
 };
 
 bool save(QWidget* window, const QDir& folder, const QString& name) {
     QTest::qWait(300); // let the window manager map and paint the window
     const QString path = folder.filePath(name);
     if (!window->grab().save(path)) {
+        std::cerr << "cannot save " << path.toStdString() << "\n";
+        return false;
+    }
+    std::cout << path.toStdString() << "\n";
+    return true;
+}
+
+// Draws an SVG file as Qt reads it back, to look at what the export wrote.
+bool save_svg_as_png(const QDir& folder, const QString& svg, const QString& name) {
+    QSvgRenderer renderer(folder.filePath(svg));
+    if (!renderer.isValid()) {
+        std::cerr << "cannot read " << folder.filePath(svg).toStdString() << "\n";
+        return false;
+    }
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    const QString path = folder.filePath(name);
+    if (!image.save(path)) {
         std::cerr << "cannot save " << path.toStdString() << "\n";
         return false;
     }
@@ -78,8 +111,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot create " << argv[1] << "\n";
         return 1;
     }
-    ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[2]),
-                            folder.filePath(QStringLiteral("grid.pdf")));
+    ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[2]), folder);
     tonvale::MidiChordAnalyzer window(dialogs, tonvale::MidiAvailability{});
     window.show();
     window.load_music_file();
@@ -88,10 +120,25 @@ int main(int argc, char** argv) {
     window.show_grid_window();
     if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
         ok = save(grid, folder, QStringLiteral("grid.png")) && ok;
+        // Zoomed in by the keys about a marked column, then all the way out.
+        if (grid->sorted_events.size() > 8) {
+            grid->select_event(grid->sorted_events[8]);
+        }
+        grid->zoom_in_action->trigger();
+        grid->zoom_in_action->trigger();
+        ok = save(grid, folder, QStringLiteral("grid-zoomed-in.png")) && ok;
+        grid->zoom_by_keys(tonvale::MIN_ZOOM_LEVEL);
+        ok = save(grid, folder, QStringLiteral("grid-zoomed-out.png")) && ok;
+        grid->zoom_reset_action->trigger();
         grid->show_resolutions_var->setChecked(true);
         grid->show_entropy_var->setChecked(true);
         ok = save(grid, folder, QStringLiteral("grid-entropy-arrows.png")) && ok;
-        grid->export_pdf(); // grid.pdf, with arrows and the entropy band
+        // grid.pdf, grid.svg and grid-export.png, with arrows and the entropy band.
+        grid->export_pdf();
+        grid->export_picture(tonvale::PictureFormat::svg);
+        grid->export_picture(tonvale::PictureFormat::png);
+        ok = save_svg_as_png(folder, QStringLiteral("grid.svg"), QStringLiteral("grid-svg.png")) &&
+             ok;
         grid->close();
         // Gone before the loops below walk the top-level windows.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

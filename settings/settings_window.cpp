@@ -4,6 +4,7 @@
 #include "session/analysis_session.hpp"
 #include "session/resource_path.hpp"
 #include "strength_dialog/drive_strength_parameters_dialog.hpp"
+#include "ui/choice_list.hpp"
 #include "ui/look.hpp"
 #include "ui/session_notifier.hpp"
 
@@ -14,7 +15,6 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,25 +52,6 @@ std::string_view duration_text_of(double min_duration) {
         }
     }
     return "8th notes";
-}
-
-// A list the user can only choose from, but which can show a text that is not one of its
-// choices (the pedal list shows "Off" after "Restore defaults").
-QComboBox* choice_list(const QStringList& choices, int width_in_characters, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(true);
-    combo->lineEdit()->setReadOnly(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(choices);
-    if (width_in_characters > 0) {
-        // The list asks for its width in characters but gives way where the window's
-        // 350 pixels do not hold it with the type face in use.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(width_in_characters);
-        combo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        combo->setMinimumWidth(60);
-    }
-    return combo;
 }
 
 QCheckBox* enabled_box(QWidget* area) {
@@ -201,7 +182,7 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     segment_row->addSpacing(10);
     segment_row->addWidget(new QLabel(QStringLiteral("Size:"), area));
     segment_row->addSpacing(5);
-    segment_size_combo = choice_list(SEGMENT_SIZES, 12, area);
+    segment_size_combo = new ChoiceList(SEGMENT_SIZES, 12, area);
     segment_row->addWidget(segment_size_combo);
     segment_row->addStretch(1);
     mode_box->addLayout(segment_row);
@@ -247,7 +228,7 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     row->addSpacing(20);
     row->addWidget(new QLabel(QStringLiteral("Mode:"), area));
     row->addSpacing(5);
-    pedal_mode_combo = choice_list(PEDAL_MODES, 12, area);
+    pedal_mode_combo = new ChoiceList(PEDAL_MODES, 12, area);
     row->addWidget(pedal_mode_combo);
     row->addStretch(1);
     connect(pedal_check, &QCheckBox::clicked, this, &SettingsWindow::update_pedal_combo_state);
@@ -266,7 +247,7 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     for (const auto& choice : DURATION_FILTER_CHOICES) {
         duration_texts << qt(choice.text);
     }
-    duration_combo = choice_list(duration_texts, 12, area);
+    duration_combo = new ChoiceList(duration_texts, 12, area);
     row->addWidget(duration_combo);
     row->addStretch(1);
     connect(duration_check, &QCheckBox::clicked, this,
@@ -282,7 +263,7 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     for (const auto& level : SENSITIVITY_LEVELS) {
         level_texts << qt(level.text);
     }
-    sensitivity_combo = choice_list(level_texts, 0, area);
+    sensitivity_combo = new ChoiceList(level_texts, 0, area);
     row->addWidget(sensitivity_combo, 1);
 
     area = create_setting_section(

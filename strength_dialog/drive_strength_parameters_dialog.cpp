@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -105,6 +107,8 @@ QLineEdit* number_field(QWidget* parent) {
 }
 
 // A tab's scrollable page; the content keeps its natural size at the top-left corner.
+// The page is never narrower than its content beside the vertical bar, so the dialog
+// grows to hold the widest tab and needs no horizontal bar.
 QScrollArea* scroll_page(QWidget* content) {
     auto* page = new QScrollArea;
     page->setFrameShape(QFrame::NoFrame);
@@ -114,6 +118,8 @@ QScrollArea* scroll_page(QWidget* content) {
     content->setAutoFillBackground(true);
     content->adjustSize();
     page->setWidget(content);
+    page->setMinimumWidth(content->width() + page->verticalScrollBar()->sizeHint().width() +
+                          2 * page->frameWidth());
     return page;
 }
 
@@ -192,10 +198,10 @@ DriveStrengthParametersDialog::DriveStrengthParametersDialog(
     set_field_texts(fields_from_maps(strength_map, rule_params));
     show_tab(0);
 
-    resize(600, 580);
+    resize(std::max(600, minimumSizeHint().width()), 580);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->geometry();
-        move(area.width() / 2 - 300, area.height() / 2 - 290);
+        move(area.width() / 2 - width() / 2, area.height() / 2 - 290);
     }
     show();
 }

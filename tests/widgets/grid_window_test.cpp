@@ -1,6 +1,5 @@
 #include "grid/entropy_review_window.hpp"
-#include "grid/grid_window.hpp"
-#include "widget_test_support.hpp"
+#include "grid_fixture.hpp"
 
 #include <QCheckBox>
 #include <QImage>
@@ -13,51 +12,12 @@
 namespace tonvale {
 namespace {
 
+using testing::events_of;
 using testing::FakeDialogs;
+using testing::GridFixture;
+using testing::hold_events;
 using testing::MainWindowFixture;
 using testing::open_windows;
-
-EventMap
-events_of(const std::vector<std::pair<std::set<std::string>, std::vector<std::string>>>& columns) {
-    EventMap events;
-    int bar = 1;
-    for (const auto& [chords, basses] : columns) {
-        events[{bar++, 1, "4/4"}] = EventRecord{chords, basses, {}};
-    }
-    return events;
-}
-
-// The main window's session holding `events`, each listed as it is.
-void hold_events(MidiChordAnalyzer& window, const EventMap& events) {
-    AnalysisOptions options = window.session().options();
-    options.remove_repeats = false;
-    window.session().set_options(options);
-    window.session().load_events(EventSequence(events.begin(), events.end()));
-}
-
-struct GridFixture {
-    explicit GridFixture(const EventMap& events, bool with_assets = true) : main(with_assets) {
-        hold_events(*main.window, events);
-        grid = new GridWindow(main.window->session(), main.dialogs, main.window->notifier(),
-                              main.window.get());
-        grid->show();
-        QApplication::processEvents();
-    }
-    ~GridFixture() {
-        if (grid) {
-            grid->close();
-        }
-        QApplication::processEvents();
-    }
-    QColor pixel(int x, int y) {
-        QApplication::processEvents();
-        const QImage image = grid->canvas->grab().toImage();
-        return image.pixelColor(x, y);
-    }
-
-    MainWindowFixture main;
-    QPointer<GridWindow> grid;
-};
 
 TEST(GridWindowTest, ChordPositionsInDrawingOrder) {
     GridFixture fixture(events_of({{{"C"}, {"C"}}, {{"C#7", "Am"}, {}}, {{}, {"E"}}}));

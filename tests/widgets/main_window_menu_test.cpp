@@ -43,15 +43,17 @@ QStringList menu_texts(const QMenuBar* bar) {
 
 TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     MenuFixture fixture;
-    EXPECT_EQ(
-        menu_texts(fixture.window->menu_bar).join('\n'),
-        QStringLiteral("&File\n  Open Score... [Ctrl+O]\n  Open Analysis...\n"
-                       "  Save Analysis... [Ctrl+S]\n  Export PDF...\n  Export Annotated Score...\n"
-                       "  Analyse Folder...\n  Recent Files\n"
-                       "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
-                       "  Settings [Ctrl+,]\n&Help\n  About Tonvale"));
+    EXPECT_EQ(menu_texts(fixture.window->menu_bar).join('\n'),
+              QStringLiteral("&File\n  Open Score... [Ctrl+O]\n  Open Analysis...\n"
+                             "  Save Analysis... [Ctrl+S]\n  Export PDF...\n  Export SVG...\n"
+                             "  Export PNG...\n  Export Annotated Score...\n"
+                             "  Analyse Folder...\n  Recent Files\n"
+                             "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
+                             "  Settings [Ctrl+,]\n&Help\n  About Tonvale"));
     EXPECT_FALSE(fixture.window->save_analysis_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_pdf_action->isEnabled());
+    EXPECT_FALSE(fixture.window->export_svg_action->isEnabled());
+    EXPECT_FALSE(fixture.window->export_png_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_annotated_action->isEnabled());
 
     // Ctrl+O asks for a score as "Load XML" does.
@@ -85,11 +87,19 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     fixture.window->export_pdf_action->trigger();
     fixture.dialogs.save_answers.push_back(qpath(fixture.folder / "review.txt"));
     reviews[0]->save_btn->click();
-    ASSERT_EQ(fixture.dialogs.questions.size(), 4u); // the open dialog and three saves
+    fixture.dialogs.save_answers.push_back(qpath(fixture.folder / "out.svg"));
+    fixture.window->export_svg_action->trigger();
+    fixture.dialogs.save_answers.push_back(qpath(fixture.folder / "out.png"));
+    fixture.window->export_png_action->trigger();
+    ASSERT_EQ(fixture.dialogs.questions.size(), 6u); // the open dialog and five saves
     EXPECT_EQ(fixture.dialogs.questions[1].proposed_name, QStringLiteral("two.txt"));
     EXPECT_EQ(fixture.dialogs.questions[2].proposed_name, QStringLiteral("two.pdf"));
     EXPECT_EQ(fixture.dialogs.questions[3].proposed_name, QStringLiteral("two-review.txt"));
+    EXPECT_EQ(fixture.dialogs.questions[4].proposed_name, QStringLiteral("two.svg"));
+    EXPECT_EQ(fixture.dialogs.questions[5].proposed_name, QStringLiteral("two.png"));
     EXPECT_EQ(read_file(fixture.folder / "out.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_NE(read_file(fixture.folder / "out.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(read_file(fixture.folder / "out.png").substr(1, 3), "PNG");
 
     fixture.window->settings_action->trigger();
     auto settings = open_windows<SettingsWindow>();

@@ -4,6 +4,7 @@
 #include "ui/info_mark.hpp"
 #include "widget_test_support.hpp"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -365,6 +367,31 @@ TEST(SettingsWindowTest, TheWheelScrollsTheSettingsWindowOnlyWhenOverIt) {
     EXPECT_EQ(bar->value(), 3 * bar->singleStep());
     wheel(settings.scroll_area->viewport(), 120);
     EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+}
+
+// The lists' texts cannot be typed over: a click on the text opens the list, as one on
+// the arrow does, and a click on a disabled list opens nothing.
+TEST(SettingsWindowTest, AClickAnywhereOnAChoiceListOpensIt) {
+    SettingsFixture fixture;
+    SettingsWindow& settings = fixture.open();
+    settings.pedal_check->setChecked(true);
+    settings.update_pedal_combo_state();
+    settings.duration_check->setChecked(true);
+    settings.update_duration_combo_state();
+    for (QComboBox* list : {settings.segment_size_combo, settings.pedal_mode_combo,
+                            settings.duration_combo, settings.sensitivity_combo}) {
+        ASSERT_TRUE(list->isEnabled());
+        ASSERT_TRUE(list->lineEdit()->isReadOnly());
+        QTest::mouseClick(list->lineEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(list->view()->isVisible()) << list->currentText().toStdString();
+        list->hidePopup();
+        EXPECT_FALSE(list->view()->isVisible());
+    }
+    settings.pedal_check->setChecked(false);
+    settings.update_pedal_combo_state();
+    QTest::mouseClick(settings.pedal_mode_combo->lineEdit(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, 5));
+    EXPECT_FALSE(settings.pedal_mode_combo->view()->isVisible());
 }
 
 // Runs `act` on the strength dialog once "Configure" has opened it.

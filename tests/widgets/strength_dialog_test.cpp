@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,21 @@ TEST(StrengthDialogTest, OpensOnTheStrengthsTabWithTheDialogDefaults) {
     dialog.factors_tab_btn->click();
     EXPECT_EQ(dialog.current_tab, 1);
     EXPECT_EQ(dialog.tabs->currentIndex(), 1);
+}
+
+TEST(StrengthDialogTest, EveryTabFitsWithoutAHorizontalBarAtTheOpeningSize) {
+    DialogFixture fixture;
+    DriveStrengthParametersDialog& dialog = *fixture.dialog;
+    const QSize opening = dialog.size();
+    for (int tab = 0; tab < dialog.tabs->count(); ++tab) {
+        dialog.show_tab(tab);
+        QApplication::processEvents();
+        auto* page = qobject_cast<QScrollArea*>(dialog.tabs->widget(tab));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(dialog.size(), opening);
+        EXPECT_LE(page->widget()->width(), page->viewport()->width()) << tab;
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << tab;
+    }
 }
 
 TEST(StrengthDialogTest, FieldsShowTheGivenMapsAndDefaultsForWhatTheyLack) {
