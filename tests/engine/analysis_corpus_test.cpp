@@ -3,6 +3,7 @@
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "harmony/note_table.hpp"
+#include "scoring/breakdown_checks.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,11 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
             const AnalysisResult events = analyze_score(score, event_mode);
             check_final_events(events, where);
             check_final_events(analyze_score(score, pedalled), where + " (Auto pedal)");
-            check_final_events(analyze_score(score, segments), where + " (half beats)");
+            const AnalysisResult halves = analyze_score(score, segments);
+            check_final_events(halves, where + " (half beats)");
+            // The strength and entropy breakdowns of both modes add up to the review.
+            testing::check_breakdowns_add_up(events.events, where);
+            testing::check_breakdowns_add_up(halves.events, where + " (half beats)");
             // Any real piece of some length holds a drive somewhere.
             if (score.elements.size() >= 100) {
                 EXPECT_FALSE(events.events.empty()) << where;
