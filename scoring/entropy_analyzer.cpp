@@ -1,10 +1,10 @@
 #include "scoring/entropy_analyzer.hpp"
 
-#include "engine/error.hpp"
 #include "scoring/drive_catalogue.hpp"
 #include "scoring/number_text.hpp"
 #include "scoring/review_cells.hpp"
 #include "scoring/review_entropy.hpp"
+#include "scoring/strength_walk.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -41,57 +41,47 @@ void pad_right(std::string& out, std::string_view text, std::size_t width) {
     }
 }
 
-double points_value(const RuleValue& value, std::string_view key) {
-    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
-        return static_cast<double>(*whole);
+// The message of a rule that applies to `chord` without the events before it; the
+// listing's cell for it shows the message's first signed number.
+std::string rule_message(const AppliedFactor& applied, const std::string& chord,
+                         const std::string& root, const std::string& tonic) {
+    std::string text;
+    std::string_view suffix = " bonus";
+    switch (applied.factor) {
+    case Factor::BassSupport:
+        text = "Rule 1: Bass supports " + chord;
+        break;
+    case Factor::TonicDominant:
+        text = "Rule 2: " + chord + " is dominant of " + tonic;
+        break;
+    case Factor::RootRepetition:
+        text = "Rule 3: Root " + root + " repeated";
+        suffix = "";
+        break;
+    case Factor::CleanVoicing:
+        text = "Rule 5: Clean chord " + chord;
+        break;
+    case Factor::RootDoubled:
+        text = "Rule 7: Root doubled in chord " + chord;
+        break;
+    case Factor::RootTripled:
+        text = "Rule 7: Root tripled+ in chord " + chord;
+        break;
+    case Factor::Resolution:
+    case Factor::SameChord:
+    case Factor::DominantPreparation:
+        // Only the walk over the events knows these, and the listing writes no message.
+        text = std::string(factor_info(applied.factor).label);
+        break;
     }
-    if (const auto* fraction = std::get_if<double>(&value)) {
-        return *fraction;
-    }
-    throw Error("Rule parameter " + std::string(key) + " must be a number, not \"" +
-                std::get<std::string>(value) + "\"");
-}
-
-// The cells of points that vary from drive to drive but mostly repeat the same few whole
-// numbers, each made once. A returned cell stays valid until the next call.
-class WholePointsCells {
-public:
-    const CellNumber& operator()(double points) {
-        constexpr double LIMIT = 4096;
-        if (!(points >= 0 && points < LIMIT && points == std::floor(points))) {
-            other_ = points_cell(points);
-            return other_;
-        }
-        const auto index = static_cast<std::size_t>(points);
-        if (index >= cells_.size()) {
-            cells_.resize(index + 1);
-        }
-        if (cells_[index].column.empty()) {
-            cells_[index] = points_cell(points);
-        }
-        return cells_[index];
-    }
-
-private:
-    std::vector<CellNumber> cells_; // by points; an empty column is not made yet
-    CellNumber other_;
-};
-
-// The seven factor cells of a row; null for a factor without a message.
-using FactorCells = std::array<const CellNumber*, 7>;
-
-// A rule's cell shows the first signed number of its message, and the texts before the
-// points (a drive name, the tonic, a root) come first in it: the first of the two cells
-// that holds a number, or the points cell.
-const CellNumber* first_of(const CellNumber& in_text, const CellNumber& points) {
-    return in_text.text.empty() ? &points : &in_text;
+    return text + std::string(ARROW) + plain_number_text(applied.points) + std::string(suffix);
 }
 
 // Writes a table row: the event label and drive name, the base column, the factor cells
-// and the total of the base and the numbers in the cells. `label` ends with a blank.
+// and the total. `label` ends with a blank.
 void append_row(std::string& row, const std::string& label, bool label_ascii,
                 const DriveCatalogue::Chord& chord, std::string_view base_column,
-                const FactorCells& cells) {
+                const ScoredDrive& drive) {
     row.clear();
     if (label_ascii) {
         append_right_aligned(row, label, label.size() + chord.characters, COLUMN_WIDTHS[0]);
@@ -102,20 +92,11 @@ void append_row(std::string& row, const std::string& label, bool label_ascii,
         append_right_aligned(row, text, character_count(text), COLUMN_WIDTHS[0]);
     }
     row += base_column;
-    double total = chord.base;
-    for (const CellNumber* cell : cells) {
-        if (cell == nullptr) {
-            row += EMPTY_COLUMN;
-            continue;
-        }
-        if (!cell->text.empty()) {
-            total += cell->value;
-        }
-        row += cell->column;
+    for (const CellNumber* cell : drive.cells) {
+        row += cell == nullptr ? EMPTY_COLUMN : std::string_view(cell->column);
     }
     row += " | ";
-    const bool whole = std::isfinite(total) && total == std::floor(total);
-    const std::string total_text = whole ? plain_number_text(total) : fixed_number_text(total, 2);
+    const std::string total_text = listing_total_text(drive.total);
     append_right_aligned(row, total_text, total_text.size(), COLUMN_WIDTHS[9]);
 }
 
@@ -151,27 +132,7 @@ EntropyAnalyzer::EntropyAnalyzer(std::vector<EventRef> events, Logger logger,
                                  std::optional<StrengthMap> strength_map,
                                  std::optional<RuleParams> rule_params, double base)
     : events_(std::move(events)), logger_(logger ? std::move(logger) : Logger(console_logger)),
-      strength_map_(strength_map && !strength_map->empty() ? std::move(*strength_map)
-                                                           : DEFAULT_STRENGTH_MAP()),
-      rule_params_(rule_params && !rule_params->empty() ? std::move(*rule_params)
-                                                        : SCORING_DEFAULT_RULE_PARAMS()),
-      base_(base) {
-    for (const auto& [quality, strength] : strength_map_) {
-        strength_of_quality_.emplace(quality, strength); // the first entry of a quality wins
-    }
-    const std::array<std::string_view, FACTOR_COUNT> keys = {
-        RULE1_BASS_SUPPORT,   RULE2_TONIC_DOMINANT, RULE3_ROOT_REPETITION,
-        RULE4_RESOLUTION_MAX, RULE5_CLEAN_VOICING,  RULE6_SAME_CHORD,
-        RULE6_DOMINANT_PREP,  RULE7_ROOT_DOUBLED,   RULE7_ROOT_TRIPLED};
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        points_[i] = points_value(rule_param_or_default(rule_params_, keys[i]), keys[i]);
-        cells_[i] = points_cell(points_[i]);
-    }
-    tonic_ = rule_value_text(rule_param_or_default(rule_params_, RULE2_SELECTED_TONIC));
-    tonic_active_ = tonic_ != NO_TONIC;
-    tonic_dominant_ = _get_dominant_of_tonic(tonic_);
-    tonic_number_ = cell_number(tonic_);
-}
+      rules_(std::move(strength_map), std::move(rule_params)), base_(base) {}
 
 std::pair<std::string, std::string> EntropyAnalyzer::_split_chord(std::string_view chord) {
     const std::size_t length = root_length(chord);
@@ -193,72 +154,32 @@ std::string EntropyAnalyzer::_fifth_up(std::string_view root) const {
 }
 
 std::string EntropyAnalyzer::_get_dominant_of_tonic(std::string_view tonic) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> DOMINANTS = {
-        {{"C", "G"},
-         {"C#", "G#"},
-         {"Db", "G#"},
-         {"D", "A"},
-         {"D#", "A#"},
-         {"Eb", "A#"},
-         {"E", "B"},
-         {"F", "C"},
-         {"F#", "C#"},
-         {"Gb", "C#"},
-         {"G", "D"},
-         {"G#", "D#"},
-         {"Ab", "D#"},
-         {"A", "E"},
-         {"A#", "F"},
-         {"Bb", "F"},
-         {"B", "F#"}}};
-    for (const auto& [name, dominant] : DOMINANTS) {
-        if (name == tonic) {
-            return std::string(dominant);
-        }
-    }
-    return "G";
-}
-
-double EntropyAnalyzer::base_strength(std::string_view quality) const {
-    const auto it = strength_of_quality_.find(quality);
-    return it == strength_of_quality_.end() ? 0.0 : it->second;
+    return dominant_root_of_tonic(tonic);
 }
 
 DriveScore EntropyAnalyzer::_compute_score(const std::string& chord,
                                            const std::vector<std::string>* basses,
                                            const EventRecord* event_payload,
                                            const RootCounter* root_counter) const {
-    DriveScore result;
     const auto [root, quality] = _split_chord(chord);
-    result.score = base_strength(quality);
-    const auto apply = [&](double points, const std::string& text, std::string_view suffix) {
-        result.score += points;
-        result.messages.push_back(text + std::string(ARROW) + plain_number_text(points) +
-                                  std::string(suffix));
-    };
-    if (basses != nullptr && std::find(basses->begin(), basses->end(), root) != basses->end()) {
-        apply(points_[F1], "Rule 1: Bass supports " + chord, " bonus");
-    }
-    if (tonic_active_ && root == tonic_dominant_) {
-        apply(points_[F2], "Rule 2: " + chord + " is dominant of " + tonic_, " bonus");
-    }
+    DriveFacts facts;
+    facts.bass_support =
+        basses != nullptr && std::find(basses->begin(), basses->end(), root) != basses->end();
+    facts.tonic_dominant = rules_.is_tonic_dominant(root);
     if (root_counter != nullptr) {
         const auto it = root_counter->find(root);
-        const double points = points_[F3] * (it == root_counter->end() ? 0 : it->second);
-        if (points > 0) {
-            apply(points, "Rule 3: Root " + root + " repeated", "");
-        }
+        facts.root_repetitions = it == root_counter->end() ? 0 : it->second;
     }
     if (event_payload != nullptr) {
         const ChordInfo info = chord_info_of(*event_payload, chord);
-        if (info.clean_stack) {
-            apply(points_[F5], "Rule 5: Clean chord " + chord, " bonus");
-        }
-        if (info.root_count == 2) {
-            apply(points_[F7A], "Rule 7: Root doubled in chord " + chord, " bonus");
-        } else if (info.root_count >= 3) {
-            apply(points_[F7B], "Rule 7: Root tripled+ in chord " + chord, " bonus");
-        }
+        facts.clean_stack = info.clean_stack;
+        facts.root_count = info.root_count;
+    }
+    DriveScore result;
+    result.score = rules_.base_strength(quality);
+    for (const AppliedFactor& applied : rules_.applied(facts)) {
+        result.score += applied.points;
+        result.messages.push_back(rule_message(applied, chord, root, rules_.tonic()));
     }
     return result;
 }
@@ -270,7 +191,7 @@ void EntropyAnalyzer::step_stage1_strengths(bool /*print_legend*/) const {
         records.push_back(&event.record);
     }
     const DriveCatalogue catalogue(
-        records, [this](std::string_view quality) { return base_strength(quality); });
+        records, [this](std::string_view quality) { return rules_.base_strength(quality); });
     // Warnings precede the table; finding them first lets the rows go out as they are
     // made instead of being held for the whole piece.
     log_resolution_warnings(catalogue);
@@ -288,7 +209,7 @@ void EntropyAnalyzer::step_stage1_strengths(bool /*print_legend*/) const {
         line.append(COLUMN_WIDTHS[i], '-');
     }
     logger_(line);
-    const auto [average, maximum] = write_stage1_rows(catalogue);
+    const auto [average, maximum] = write_stage1_rows(catalogue, records);
     logger_("");
     logger_("Average entropy = " + fixed_number_text(average, 3) + " bits");
     logger_("Maximum entropy = " + fixed_number_text(maximum, 3) + " bits");
@@ -311,18 +232,9 @@ void EntropyAnalyzer::log_resolution_warnings(const DriveCatalogue& catalogue) c
 }
 
 std::pair<double, double>
-EntropyAnalyzer::write_stage1_rows(const DriveCatalogue& catalogue) const {
-    constexpr std::size_t NO_EVENT = static_cast<std::size_t>(-1);
-    std::vector<int> root_counter(catalogue.root_count(), 0);
-    std::vector<long long> resolutions_from(catalogue.root_count(), 0);
-    long long resolution_total = 0;
-    std::vector<bool> tonic_dominant(catalogue.root_count(), false);
-    for (std::size_t id = 0; id < catalogue.root_count(); ++id) {
-        tonic_dominant[id] =
-            tonic_active_ && catalogue.root(static_cast<int>(id)).text == tonic_dominant_;
-    }
-    WholePointsCells repetition_cells;
-    WholePointsCells resolution_cells;
+EntropyAnalyzer::write_stage1_rows(const DriveCatalogue& catalogue,
+                                   std::span<const EventRecord* const> records) const {
+    StrengthWalk walk(rules_, catalogue, records);
     // " | " and the base strength aligned right, for each drive name.
     std::vector<std::string> base_columns(catalogue.chord_count());
     for (std::size_t id = 0; id < base_columns.size(); ++id) {
@@ -330,8 +242,6 @@ EntropyAnalyzer::write_stage1_rows(const DriveCatalogue& catalogue) const {
         base_columns[id] = " | ";
         append_right_aligned(base_columns[id], text, text.size(), COLUMN_WIDTHS[1]);
     }
-    // The event each drive name was last seen in, for Factor 6.
-    std::vector<std::size_t> last_event(catalogue.chord_count(), NO_EVENT);
 
     double entropy_sum = 0;
     double entropy_maximum = 0;
@@ -339,12 +249,9 @@ EntropyAnalyzer::write_stage1_rows(const DriveCatalogue& catalogue) const {
     std::vector<double> scores;
     std::string label;
     std::string row;
-    for (std::size_t event = 0; event < events_.size(); ++event) {
-        const EventKey& key = events_[event].key;
-        const EventRecord& record = events_[event].record;
-        const std::span<const int> chords = catalogue.chords_of(event);
-        const std::size_t previous = event == 0 ? NO_EVENT - 1 : event - 1;
-        if (!chords.empty()) {
+    while (!walk.done()) {
+        const EventKey& key = events_[walk.event()].key;
+        if (!catalogue.chords_of(walk.event()).empty()) {
             label.clear();
             label += "Bar ";
             label += std::to_string(key.bar);
@@ -356,91 +263,17 @@ EntropyAnalyzer::write_stage1_rows(const DriveCatalogue& catalogue) const {
         }
         const bool label_ascii = is_ascii(key.time_signature);
         scores.clear();
-        // Names and chord_info keys sort alike, so one walk finds every name's marks.
-        auto info = record.chord_info.begin();
-        std::size_t position = 0;
-        for (const std::string& name : record.chords) {
-            const int id = chords[position++];
-            const DriveCatalogue::Chord& chord = catalogue.chord(id);
-            const DriveCatalogue::Root& root = catalogue.root(chord.root);
-            while (info != record.chord_info.end() && info->first < name) {
-                ++info;
-            }
-            const ChordInfo marks =
-                info != record.chord_info.end() && info->first == name ? info->second : ChordInfo{};
-            const bool bass_support = std::find(record.basses.begin(), record.basses.end(),
-                                                root.text) != record.basses.end();
-
-            // The score _compute_score gives with the event but without the root counter.
-            double score = chord.base;
-            FactorCells cells{};
-            if (bass_support) {
-                score += points_[F1];
-                cells[0] = first_of(chord.number, cells_[F1]);
-            }
-            if (tonic_dominant[static_cast<std::size_t>(chord.root)]) {
-                score += points_[F2];
-                cells[1] = first_of(chord.number, *first_of(tonic_number_, cells_[F2]));
-            }
-            const double repetition_points =
-                points_[F3] * root_counter[static_cast<std::size_t>(chord.root)];
-            if (repetition_points > 0) {
-                cells[2] =
-                    root.number.text.empty() ? &repetition_cells(repetition_points) : &root.number;
-            }
-            if (resolution_total > 0) {
-                const double ratio =
-                    static_cast<double>(resolutions_from[static_cast<std::size_t>(chord.root)]) /
-                    static_cast<double>(resolution_total);
-                const double points = points_[F4] * ratio;
-                if (points > 0) {
-                    cells[3] = &resolution_cells(round_half_to_even(points));
-                }
-            }
-            if (marks.clean_stack) {
-                score += points_[F5];
-                cells[4] = first_of(chord.number, cells_[F5]);
-            }
-            if (last_event[static_cast<std::size_t>(id)] == previous) {
-                cells[5] = first_of(chord.number, cells_[F6A]);
-            } else if (chord.dominant != DriveCatalogue::NONE &&
-                       last_event[static_cast<std::size_t>(chord.dominant)] == previous) {
-                cells[5] = first_of(catalogue.chord(chord.dominant).number, cells_[F6B]);
-            }
-            if (marks.root_count == 2) {
-                score += points_[F7A];
-                cells[6] = first_of(chord.number, cells_[F7A]);
-            } else if (marks.root_count >= 3) {
-                score += points_[F7B];
-                cells[6] = first_of(chord.number, cells_[F7B]);
-            }
-            scores.push_back(score);
-
-            append_row(row, label, label_ascii, chord, base_columns[static_cast<std::size_t>(id)],
-                       cells);
+        walk.score_next_event([&](const ScoredDrive& drive) {
+            scores.push_back(drive.score);
+            append_row(row, label, label_ascii, catalogue.chord(drive.chord),
+                       base_columns[static_cast<std::size_t>(drive.chord)], drive);
             logger_(row);
-            ++root_counter[static_cast<std::size_t>(chord.root)];
-        }
+        });
         if (!scores.empty()) {
             const double entropy = distinct_value_entropy(scores);
             entropy_sum += entropy;
             entropy_maximum = entropy_count == 0 ? entropy : std::max(entropy_maximum, entropy);
             ++entropy_count;
-        }
-        // Resolutions into this event: a previous root whose fourth is among its roots.
-        const std::span<const int> roots = catalogue.roots_of(event);
-        if (event > 0 && !roots.empty()) {
-            for (int from : catalogue.roots_of(event - 1)) {
-                const int fourth = catalogue.root(from).fourth;
-                if (fourth != DriveCatalogue::NONE &&
-                    std::binary_search(roots.begin(), roots.end(), fourth)) {
-                    ++resolutions_from[static_cast<std::size_t>(from)];
-                    ++resolution_total;
-                }
-            }
-        }
-        for (int id : chords) {
-            last_event[static_cast<std::size_t>(id)] = event;
         }
     }
     const double average =

@@ -2,12 +2,12 @@
 
 #include "engine/event_map.hpp"
 #include "harmony/strength_map.hpp"
-#include "scoring/review_cells.hpp"
 #include "scoring/rule_parameters.hpp"
+#include "scoring/strength_rules.hpp"
 
-#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,17 +86,13 @@ public:
     // own outcome. 0 for an empty list, a zero sum, or a single non-zero share.
     static double _weighted_entropy(const std::vector<double>& scores, double base);
 
-    // Strength of a quality in the scorer's strength map, 0 when it lacks the quality.
-    double base_strength(std::string_view quality) const;
-
     double base() const { return base_; }
 
 private:
-    enum Factor { F1, F2, F3, F4, F5, F6A, F6B, F7A, F7B, FACTOR_COUNT };
-
     void log_resolution_warnings(const DriveCatalogue& catalogue) const;
     // Writes one row per drive and returns the average and maximum event entropy.
-    std::pair<double, double> write_stage1_rows(const DriveCatalogue& catalogue) const;
+    std::pair<double, double> write_stage1_rows(const DriveCatalogue& catalogue,
+                                                std::span<const EventRecord* const> records) const;
 
     // The events in walk order, referring to the caller's map or sequence.
     struct EventRef {
@@ -110,22 +106,8 @@ private:
 
     std::vector<EventRef> events_;
     Logger logger_;
-    StrengthMap strength_map_;
-    RuleParams rule_params_;
+    StrengthRules rules_;
     double base_;
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, double, TextHash, std::equal_to<>> strength_of_quality_;
-    std::array<double, FACTOR_COUNT> points_{};
-    std::array<CellNumber, FACTOR_COUNT> cells_; // each factor's points as a cell shows them
-    std::string tonic_;
-    CellNumber tonic_number_; // the first signed number of the tonic text
-    bool tonic_active_ = false;
-    std::string tonic_dominant_;
 };
 
 } // namespace tonvale

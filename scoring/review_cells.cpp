@@ -87,6 +87,11 @@ std::string_view first_signed_number(std::string_view text) {
     return {};
 }
 
+std::string listing_total_text(double total) {
+    const bool whole = std::isfinite(total) && total == std::floor(total);
+    return whole ? plain_number_text(total) : fixed_number_text(total, 2);
+}
+
 CellNumber cell_number(std::string_view text) {
     std::string number(first_signed_number(text));
     const double value = number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);

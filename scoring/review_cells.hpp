@@ -37,6 +37,10 @@ struct CellNumber {
     std::string column;
 };
 
+// The Total of a row of the strength listing: a whole value as its digits, any other with
+// two decimals.
+std::string listing_total_text(double total);
+
 // The first signed number of `text` as a cell.
 CellNumber cell_number(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include "engine/event_map.hpp"
 #include "scoring/entropy_analyzer.hpp"
+#include "scoring/entropy_breakdown.hpp"
+#include "scoring/strength_breakdown.hpp"
 
 #include <vector>
 
@@ -19,5 +21,10 @@ struct EventReviewScores {
     double entropy = 0;
 };
 EventReviewScores event_review_scores(const EntropyAnalyzer& scorer, const EventRecord& record);
+
+// The entropy of an event as the review's entropy lines and the corpus tables count it:
+// its drives' scores, each distinct score one outcome whose share is the fraction of the
+// drives that have it, ascending by score.
+EntropyBreakdown review_entropy_breakdown(const EventBreakdown& event);
 
 } // namespace tonvale

@@ -4,11 +4,12 @@
 
 namespace tonvale {
 
-double event_strength_entropy(const EventRecord& record,
-                              const std::optional<StrengthMap>& strength_map,
-                              const std::optional<RuleParams>& rule_params) {
+EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
+                                            const std::optional<StrengthMap>& strength_map,
+                                            const std::optional<RuleParams>& rule_params) {
+    EntropyBreakdown result;
     if (record.chords.empty()) {
-        return 0.0;
+        return result;
     }
     // Scoring a drive by its name alone never reads the scorer's event map.
     static const EventMap NO_EVENTS;
@@ -16,10 +17,24 @@ double event_strength_entropy(const EventRecord& record,
         NO_EVENTS, [](const std::string&) {}, strength_map, rule_params, 2);
     std::vector<double> scores;
     scores.reserve(record.chords.size());
+    double total = 0;
     for (const std::string& chord : record.chords) {
         scores.push_back(scorer._compute_score(chord).score);
+        total += scores.back();
     }
-    return EntropyAnalyzer::_weighted_entropy(scores, 2);
+    std::size_t i = 0;
+    for (const std::string& chord : record.chords) {
+        result.shares.push_back({{chord}, scores[i], total == 0 ? 0.0 : scores[i] / total});
+        ++i;
+    }
+    result.entropy = EntropyAnalyzer::_weighted_entropy(scores, 2);
+    return result;
+}
+
+double event_strength_entropy(const EventRecord& record,
+                              const std::optional<StrengthMap>& strength_map,
+                              const std::optional<RuleParams>& rule_params) {
+    return strength_entropy_breakdown(record, strength_map, rule_params).entropy;
 }
 
 double event_strength_entropy(const EventMap& events, const EventKey& key,

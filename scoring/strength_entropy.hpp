@@ -2,6 +2,7 @@
 
 #include "engine/event_map.hpp"
 #include "harmony/strength_map.hpp"
+#include "scoring/entropy_breakdown.hpp"
 #include "scoring/rule_parameters.hpp"
 
 #include <optional>
@@ -20,5 +21,12 @@ double event_strength_entropy(const EventRecord& record,
 double event_strength_entropy(const EventMap& events, const EventKey& key,
                               const std::optional<StrengthMap>& strength_map,
                               const std::optional<RuleParams>& rule_params);
+
+// The entropy of event_strength_entropy with the outcomes it was computed from: every
+// drive in the order of the record's names, its score and its share of the sum of the
+// scores (0 when they sum to 0).
+EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
+                                            const std::optional<StrengthMap>& strength_map,
+                                            const std::optional<RuleParams>& rule_params);
 
 } // namespace tonvale

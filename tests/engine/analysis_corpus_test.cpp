@@ -4,6 +4,7 @@
 #include "engine/musicxml_reader.hpp"
 #include "harmony/note_table.hpp"
 #include "provenance_checks.hpp"
+#include "scoring/breakdown_checks.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,12 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
             check_final_events(events, where);
             check_final_events(check_provenance(score, pedalled, where + " (Auto pedal)").first,
                                where + " (Auto pedal)");
-            check_final_events(check_provenance(score, segments, where + " (half beats)").first,
-                               where + " (half beats)");
+            const AnalysisResult halves =
+                check_provenance(score, segments, where + " (half beats)").first;
+            check_final_events(halves, where + " (half beats)");
+            // The strength and entropy breakdowns of both modes add up to the review.
+            testing::check_breakdowns_add_up(events.events, where);
+            testing::check_breakdowns_add_up(halves.events, where + " (half beats)");
             // Any real piece of some length holds a drive somewhere.
             if (score.elements.size() >= 100) {
                 EXPECT_FALSE(events.events.empty()) << where;
