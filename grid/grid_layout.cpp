@@ -8,10 +8,11 @@ namespace tonvale {
 
 GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with_categories,
                        const std::optional<StrengthMap>& strength_map,
-                       const std::optional<RuleParams>& rule_params) {
+                       const std::optional<RuleParams>& rule_params, const EventPlaces* places) {
     GridColumn column;
     column.key = key;
-    column.label = std::to_string(key.bar) + "." + std::to_string(key.beat);
+    const EventPlace place = place_of(key, places);
+    column.label = place.bar + "." + std::to_string(place.beat);
     column.drives = drives_by_row_root(record.chords);
     if (with_categories) {
         const auto categories = event_strength_categories(record, strength_map, rule_params);
@@ -43,11 +44,13 @@ GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with
 
 std::vector<GridColumn> grid_columns(const EventMap& events, bool with_categories,
                                      const std::optional<StrengthMap>& strength_map,
-                                     const std::optional<RuleParams>& rule_params) {
+                                     const std::optional<RuleParams>& rule_params,
+                                     const EventPlaces* places) {
     std::vector<GridColumn> columns;
     columns.reserve(events.size());
     for (const auto& [key, record] : events) {
-        columns.push_back(grid_column(key, record, with_categories, strength_map, rule_params));
+        columns.push_back(
+            grid_column(key, record, with_categories, strength_map, rule_params, places));
     }
     return columns;
 }

@@ -3,6 +3,7 @@
 #include "engine/event_map.hpp"
 #include "grid/chord_categories.hpp"
 #include "harmony/strength_map.hpp"
+#include "results/event_places.hpp"
 #include "scoring/rule_parameters.hpp"
 
 #include <optional>
@@ -25,15 +26,18 @@ struct GridColumn {
 };
 
 // The columns of an event map in key order. Strength categories are filled in only
-// when `with_categories` is set (scoring every drive costs time).
+// when `with_categories` is set (scoring every drive costs time). Labels are "bar.beat"
+// of each event's place in `places`, or of its key.
 std::vector<GridColumn> grid_columns(const EventMap& events, bool with_categories,
                                      const std::optional<StrengthMap>& strength_map,
-                                     const std::optional<RuleParams>& rule_params);
+                                     const std::optional<RuleParams>& rule_params,
+                                     const EventPlaces* places = nullptr);
 
 // The column of one event (see grid_columns).
 GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with_categories,
                        const std::optional<StrengthMap>& strength_map,
-                       const std::optional<RuleParams>& rule_params);
+                       const std::optional<RuleParams>& rule_params,
+                       const EventPlaces* places = nullptr);
 
 // A resolution arrow from the drive in (column, row) to the drive in
 // (column + 1, row + 1): the next event holds a drive a perfect fifth lower.

@@ -102,8 +102,8 @@ public:
 
     std::string render() {
         const EventMap& events = *request_.events;
-        const auto columns =
-            grid_columns(events, request_.color, request_.strength_map, request_.rule_params);
+        const auto columns = grid_columns(events, request_.color, request_.strength_map,
+                                          request_.rule_params, request_.places);
         layout_ = pdf_page_layout(columns.size(), request_.show_entropy);
         std::vector<double> entropies;
         if (request_.show_entropy) {

@@ -2,6 +2,7 @@
 
 #include "engine/event_map.hpp"
 #include "harmony/strength_map.hpp"
+#include "results/event_places.hpp"
 #include "scoring/rule_parameters.hpp"
 
 #include <filesystem>
@@ -18,8 +19,9 @@ struct PdfExportRequest {
     bool show_entropy = false;
     std::optional<StrengthMap> strength_map;
     std::optional<RuleParams> rule_params;
-    std::string footer_file_name;    // left of the footer; empty for none
-    std::filesystem::path font_path; // a TrueType font holding ♭, ♯ and superscripts
+    std::string footer_file_name;        // left of the footer; empty for none
+    std::filesystem::path font_path;     // a TrueType font holding ♭, ♯ and superscripts
+    const EventPlaces* places = nullptr; // column labels other than the keys' bar.beat
 };
 
 // Cell size and pagination on an A4 landscape page, in points.

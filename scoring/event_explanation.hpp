@@ -7,6 +7,7 @@
 #include "scoring/strength_breakdown.hpp"
 
 #include <optional>
+#include <vector>
 
 namespace tonvale {
 
@@ -25,5 +26,10 @@ struct EventExplanation {
 std::optional<EventExplanation> explain_event(const EventMap& events, const EventKey& key,
                                               const std::optional<StrengthMap>& strength_map,
                                               const std::optional<RuleParams>& rule_params);
+
+// The explanations of every event of `events`, in key order, from one walk.
+std::vector<EventExplanation> explain_events(const EventMap& events,
+                                             const std::optional<StrengthMap>& strength_map,
+                                             const std::optional<RuleParams>& rule_params);
 
 } // namespace tonvale

@@ -207,6 +207,7 @@ PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style,
     request.rule_params = rule_params_;
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
+    request.places = event_places();
     return request;
 }
 

@@ -266,6 +266,13 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     sensitivity_combo = new ChoiceList(level_texts, 0, area);
     row->addWidget(sensitivity_combo, 1);
 
+    bars_as_printed_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Bars as Printed"),
+        QStringLiteral("Name events by the score's own measure numbers and the beat within the "
+                       "measure, instead of bars counted from the time signatures alone (which "
+                       "drift after pickups and irregular bars). Labels only: the analysis and "
+                       "saved files stay the same.")));
+
     area = create_setting_section(
         layout, QStringLiteral("Drive Strength Configuration"),
         QStringLiteral("Customize the harmonic drive strength values and analysis rules for "
@@ -314,6 +321,7 @@ void SettingsWindow::fill_from_options() {
     neighbour_notes_check->setChecked(options.neighbour_notes_searching);
     remove_repeats_check->setChecked(options.remove_repeats);
     include_non_drive_check->setChecked(options.include_non_drive_events);
+    bars_as_printed_check->setChecked(session_.display_options().bars_as_printed);
     pedal_check->setChecked(options.pedal_mode != "Off");
     pedal_mode_combo->setEditText(options.pedal_mode != "Off" ? qt(options.pedal_mode)
                                                               : QStringLiteral("Auto"));
@@ -366,6 +374,7 @@ void SettingsWindow::apply_settings() {
         options, sensitivity_level_from_text(sensitivity_combo->currentText().toStdString()));
 
     session_.set_options(options);
+    session_.set_display_options(DisplayOptions{bars_as_printed_check->isChecked()});
     emit notifier_.options_changed();
 }
 
@@ -376,6 +385,7 @@ void SettingsWindow::restore_defaults() {
                            neighbour_notes_check, remove_repeats_check, include_non_drive_check}) {
         box->setChecked(true);
     }
+    bars_as_printed_check->setChecked(false);
     pedal_check->setChecked(false);
     pedal_mode_combo->setEditText(QStringLiteral("Off"));
     duration_check->setChecked(false);

@@ -57,6 +57,7 @@ public:
     QCheckBox* neighbour_notes_check = nullptr;
     QCheckBox* remove_repeats_check = nullptr;
     QCheckBox* include_non_drive_check = nullptr;
+    QCheckBox* bars_as_printed_check = nullptr;
     QCheckBox* pedal_check = nullptr;
     QComboBox* pedal_mode_combo = nullptr;
     QCheckBox* duration_check = nullptr;
