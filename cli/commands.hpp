@@ -8,6 +8,7 @@ namespace tonvale::cli {
 // Each command gets the arguments after its name and returns the exit status.
 // Errors are one line on standard error and status 1.
 int run_timeline(const std::vector<std::string>& args);
+int run_report(const std::vector<std::string>& args);
 int run_analyze(const std::vector<std::string>& args);
 // Status 1 also when the bar (or beat) has no event; the nearest ones are named.
 int run_explain(const std::vector<std::string>& args);

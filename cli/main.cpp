@@ -14,6 +14,7 @@ Harmonic analysis of MusicXML scores on the command line.
 
 Commands:
   timeline SCORE    print the flattened timeline of a score (.xml, .musicxml, .mxl) as JSON
+  report SCORE      say what the score reader met in a score and what it corrected
   analyze INPUT     analyse a score, a timeline JSON or an analysis text file and write
                     the listing, the analysis file, the entropy review or the event map
   explain INPUT --bar N [--beat B]
@@ -38,8 +39,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-        {"timeline", tonvale::cli::run_timeline},         {"analyze", tonvale::cli::run_analyze},
-        {"explain", tonvale::cli::run_explain},           {"corpus", tonvale::cli::run_corpus},
+        {"timeline", tonvale::cli::run_timeline},
+        {"report", tonvale::cli::run_report},
+        {"analyze", tonvale::cli::run_analyze},
+        {"explain", tonvale::cli::run_explain},
+        {"corpus", tonvale::cli::run_corpus},
         {"corpus-merge", tonvale::cli::run_corpus_merge},
     };
     auto it = commands.find(args[0]);

@@ -1,12 +1,10 @@
 #include "cli/commands.hpp"
+#include "cli/score_command.hpp"
 
-#include "engine/error.hpp"
 #include "engine/measure_alignment.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "engine/timeline_json.hpp"
 
-#include <algorithm>
-#include <cstdio>
 #include <iostream>
 
 namespace tonvale::cli {
@@ -37,55 +35,17 @@ void print_warnings(const Score& score) {
     }
 }
 
-int fail(std::string message) {
-    // One line, whatever the message holds.
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    std::cerr << "tonvale-cli timeline: " << message << '\n';
-    return 1;
-}
-
 } // namespace
 
 int run_timeline(const std::vector<std::string>& args) {
-    std::string score_path;
-    bool warnings = false;
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::cout << TIMELINE_USAGE;
-            return 0;
-        }
-        if (arg == "--warnings") {
-            warnings = true;
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-') {
-            return fail("unknown option \"" + arg + "\" (try tonvale-cli timeline --help)");
-        }
-        if (!score_path.empty()) {
-            return fail("unexpected argument \"" + arg + "\": give one SCORE");
-        }
-        score_path = arg;
-    }
-    if (score_path.empty()) {
-        return fail("missing SCORE (try tonvale-cli timeline --help)");
-    }
-    std::string json;
-    try {
-        const Score score = read_score(score_path);
-        if (warnings) {
-            print_warnings(score);
-        }
-        json = write_timeline_json(score);
-    } catch (const Error& error) {
-        return fail(error.what());
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory reading " + score_path);
-    }
-    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
-        std::fflush(stdout) != 0) {
-        return fail("cannot write the timeline to standard output");
-    }
-    return 0;
+    return run_score_command({"timeline", TIMELINE_USAGE, {"--warnings"}, "the timeline"}, args,
+                             [](const std::string& score_path, const std::set<std::string>& flags) {
+                                 const Score score = read_score(score_path);
+                                 if (flags.count("--warnings") > 0) {
+                                     print_warnings(score);
+                                 }
+                                 return write_timeline_json(score);
+                             });
 }
 
 } // namespace tonvale::cli

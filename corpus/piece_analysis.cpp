@@ -61,7 +61,7 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
 
     PieceFacts piece;
     piece.titles = score.titles;
-    piece.parts = score.part_count;
+    piece.parts = score.parts.size();
     piece.measures = score.measures.size();
     for (const TimelineElement& element : score.elements) {
         piece.notes += element.pitches.size();

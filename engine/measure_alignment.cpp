@@ -23,11 +23,14 @@ Rational own_start(const PartReading& part, std::size_t i) {
     return i == 0 ? Rational() : part.measures[i - 1].end;
 }
 
-// The shared start of every measure of the score, and after them its end.
-std::vector<Rational> measure_starts(const std::vector<PartReading*>& parts, std::size_t count) {
+// The shared start of every measure of the score, and after them its end. Notes in `empty`
+// each measure that no part gave anything that takes time: its length is then a guess.
+std::vector<Rational> measure_starts(const std::vector<PartReading*>& parts, std::size_t count,
+                                     ReportTally& empty) {
     struct Present {
         const PartMeasure* measure;
         Rational start;
+        std::uint32_t part;
     };
     std::vector<Rational> starts;
     starts.reserve(count + 1);
@@ -40,11 +43,17 @@ std::vector<Rational> measure_starts(const std::vector<PartReading*>& parts, std
             const std::vector<PartMeasure>& measures = parts[part]->measures;
             const std::size_t i = next[part];
             if (i < measures.size() && measures[i].measure_index == index) {
-                present.push_back({&measures[i], own_start(*parts[part], i)});
+                present.push_back(
+                    {&measures[i], own_start(*parts[part], i), static_cast<std::uint32_t>(part)});
                 ++next[part];
             }
         }
         const Rational start = starts.back();
+        if (!present.empty() && std::all_of(present.begin(), present.end(), [](const Present& p) {
+                return p.measure->content == MeasureContent::Nothing;
+            })) {
+            empty.add({present.front().part, static_cast<std::uint32_t>(index)});
+        }
         // Nearly always every part placed the measure where the others did: nothing to
         // agree, and no fractions to work out.
         if (!present.empty() && std::all_of(present.begin(), present.end(), [&](const Present& p) {
@@ -87,8 +96,8 @@ void move_part(PartReading& part, std::size_t part_index, const std::vector<Rati
             const PartMeasure& faulty = part.measures[i - 1];
             const Rational moved = shift - previous_shift;
             overlapped = overlapped || moved < Rational();
-            realignments.push_back(
-                {part_index, part.id, faulty.measure_index, numbers[faulty.measure_index], moved});
+            realignments.push_back({part_index, part.info.id, faulty.measure_index,
+                                    numbers[faulty.measure_index], moved});
         }
         if (shift != Rational()) {
             check_within_limit(measure.end + shift);
@@ -103,7 +112,7 @@ void move_part(PartReading& part, std::size_t part_index, const std::vector<Rati
         previous_shift = shift;
     }
     if (overlapped) {
-        sort_by_offset(part.elements.begin(), part.elements.end());
+        sort_by_offset(part.elements, part.sources, 0);
     }
 }
 
@@ -121,7 +130,8 @@ std::string ordinal(std::size_t n) {
 
 void align_measures(std::vector<PartReading*>& parts, const std::vector<std::string>& numbers,
                     Score& score) {
-    const std::vector<Rational> starts = measure_starts(parts, numbers.size());
+    const std::vector<Rational> starts =
+        measure_starts(parts, numbers.size(), score.report.empty_measures);
     score.measures.reserve(numbers.size());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         score.measures.push_back({starts[i], numbers[i]});
@@ -133,16 +143,26 @@ void align_measures(std::vector<PartReading*>& parts, const std::vector<std::str
                      [](const Realignment& a, const Realignment& b) {
                          return a.measure_index < b.measure_index;
                      });
+    for (const Realignment& realignment : score.realignments) {
+        score.report.realigned_measures.add(
+            {static_cast<std::uint32_t>(realignment.part_index),
+             static_cast<std::uint32_t>(realignment.measure_index)});
+    }
+}
+
+std::string part_label(std::size_t part_index, const std::string& part_id) {
+    return part_id.empty() ? "the " + ordinal(part_index + 1) + " part" : "part " + part_id;
+}
+
+std::string measure_label(std::size_t measure_index, const std::string& number) {
+    const std::string place = ordinal(measure_index + 1);
+    return number.empty() ? place + " measure" : "measure " + number + " (" + place + ")";
 }
 
 std::string describe_realignment(const Realignment& realignment) {
-    const std::string part = realignment.part_id.empty()
-                                 ? "the " + ordinal(realignment.part_index + 1) + " part"
-                                 : "part " + realignment.part_id;
-    const std::string place = ordinal(realignment.measure_index + 1);
-    const std::string measure = realignment.measure_number.empty()
-                                    ? place + " measure"
-                                    : "measure " + realignment.measure_number + " (" + place + ")";
+    const std::string part = part_label(realignment.part_index, realignment.part_id);
+    const std::string measure =
+        measure_label(realignment.measure_index, realignment.measure_number);
     const bool shorter = realignment.shift > Rational();
     const Rational amount = shorter ? realignment.shift : -realignment.shift;
     return part + ", " + measure + ": " + amount.to_string() +

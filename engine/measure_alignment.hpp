@@ -26,11 +26,13 @@ struct PartMeasure {
     MeasureContent content = MeasureContent::Nothing;
 };
 
-// Everything the reader took from one part: its notes and chords (each measure's in
-// offset order), its time signatures and its measures, in the part's own time.
+// Everything the reader took from one part: what the part is, its notes and chords (each
+// measure's in offset order) with their sources, its time signatures and its measures, in the
+// part's own time.
 struct PartReading {
-    std::string id;
+    PartInfo info;
     std::vector<TimelineElement> elements;
+    std::vector<ElementSource> sources; // parallel to elements
     std::vector<TimeSignatureMark> time_signatures;
     std::vector<PartMeasure> measures; // in rising measure_index
 };
@@ -38,11 +40,17 @@ struct PartReading {
 // Gives measure N of every part one start: the measure lengths follow MeasureLengthVote,
 // a part with fewer measures simply ends, and inside a measure every part keeps its own
 // durations. Moves each part's elements and time signatures in place (leaving each part
-// in offset order) and fills score.measures, one mark per entry of `numbers` (the
-// printed number of each measure of the score), and score.realignments. Throws Error
-// when the aligned score runs past input_limits::MAX_SCORE_QUARTERS.
+// in offset order, its sources with its elements) and fills score.measures, one mark per
+// entry of `numbers` (the printed number of each measure of the score), score.realignments
+// and, in score.report, the realigned measures and the measures empty in every part.
+// Throws Error when the aligned score runs past input_limits::MAX_SCORE_QUARTERS.
 void align_measures(std::vector<PartReading*>& parts, const std::vector<std::string>& numbers,
                     Score& score);
+
+// "part P2", or "the 2nd part" for a part without an id.
+std::string part_label(std::size_t part_index, const std::string& part_id);
+// "measure 12 (14th)", or "14th measure" for one without a printed number.
+std::string measure_label(std::size_t measure_index, const std::string& number);
 
 // One line for a report: "part P2, measure 12 (14th): 1/2 quarter note shorter than the
 // measure; the part's next measure moved to start with the others".

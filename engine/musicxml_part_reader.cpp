@@ -144,6 +144,27 @@ PartClock::Ticks ticks_of(std::optional<std::string_view> duration) {
     return ticks;
 }
 
+// A <staff> for a source: 0 when absent or not a number a staff can have.
+std::uint16_t staff_number(std::optional<std::string_view> text) {
+    std::int64_t number = 0;
+    return text && quick_whole(*text, number) && number <= UINT16_MAX
+               ? static_cast<std::uint16_t>(number)
+               : 0;
+}
+
+// The children MusicXML allows in a measure; anything else is unknown to it.
+bool is_measure_child(const XmlPullReader& xml) {
+    return xml.named("direction") || xml.named("print") || xml.named("harmony") ||
+           xml.named("sound") || xml.named("figured-bass") || xml.named("grouping") ||
+           xml.named("listening") || xml.named("link") || xml.named("bookmark");
+}
+
+// The children of a note after its <staff>: the long tail, never needed.
+bool is_note_tail(const XmlPullReader& xml) {
+    return xml.named("beam") || xml.named("notations") || xml.named("lyric") || xml.named("play") ||
+           xml.named("listen");
+}
+
 } // namespace
 
 void MusicXmlPartReader::read_measure(XmlPullReader& xml, std::size_t measure_index) {
@@ -151,6 +172,7 @@ void MusicXmlPartReader::read_measure(XmlPullReader& xml, std::size_t measure_in
     // The bounds of input_limits.hpp keep these counts far within 32 bits.
     PartMeasure measure;
     measure.measure_index = static_cast<std::uint32_t>(measure_index);
+    measure_index_ = measure.measure_index;
     measure.first_element = static_cast<std::uint32_t>(reading_.elements.size());
     measure.first_time_signature = static_cast<std::uint32_t>(reading_.time_signatures.size());
     clock_.start_measure();
@@ -181,8 +203,7 @@ void MusicXmlPartReader::read_measure(XmlPullReader& xml, std::size_t measure_in
     reading_.measures.push_back(measure);
     // Everything in a measure lies between its start and its end, so voices put in
     // offset order measure by measure leave the whole part in order.
-    sort_by_offset(reading_.elements.begin() + static_cast<std::ptrdiff_t>(measure.first_element),
-                   reading_.elements.end());
+    sort_by_offset(reading_.elements, reading_.sources, measure.first_element);
 }
 
 void MusicXmlPartReader::read_child(XmlPullReader& xml) {
@@ -194,15 +215,42 @@ void MusicXmlPartReader::read_child(XmlPullReader& xml) {
         // Real exports overshoot (a backup of a whole bar after a shorter voice, or of a
         // duration in the wrong divisions); the clock stops at the start of the measure,
         // as far back as a backup can mean.
-        clock_.back(ticks_of(first_duration(xml)));
+        expect_divisions();
+        if (clock_.back(ticks_of(first_duration(xml)))) {
+            log_->report.backups_past_start.add(here());
+        }
         chord_start_ = clock_.now();
         chord_element_.reset();
     } else if (xml.named("forward")) {
+        expect_divisions();
         clock_.advance(ticks_of(first_duration(xml)));
         content_ = MeasureContent::Music;
         chord_start_ = clock_.now();
         chord_element_.reset();
+    } else if (xml.named("barline")) {
+        read_barline(xml);
     } else {
+        if (!is_measure_child(xml)) {
+            log_->report.unknown_elements.add(here());
+        }
+        xml.skip_rest();
+    }
+}
+
+void MusicXmlPartReader::expect_divisions() {
+    if (!divisions_known_) {
+        divisions_known_ = true;
+        log_->report.missing_divisions.add(here());
+    }
+}
+
+void MusicXmlPartReader::read_barline(XmlPullReader& xml) {
+    while (xml.next_child()) {
+        if (xml.named("repeat")) {
+            log_->mark(ImportLog::Mark::Repeat, here());
+        } else if (xml.named("ending") && xml.attribute("type") == "start") {
+            log_->mark(ImportLog::Mark::Ending, here());
+        }
         xml.skip_rest();
     }
 }
@@ -224,7 +272,7 @@ MusicXmlPartReader::PitchText MusicXmlPartReader::read_pitch(XmlPullReader& xml)
 }
 
 // Written MIDI pitch: (octave + 1) * 12 + step + rounded alter.
-std::int64_t MusicXmlPartReader::written_pitch(const PitchText& pitch) {
+std::int64_t MusicXmlPartReader::written_pitch(const PitchText& pitch, bool& rounded) {
     if (!pitch.step) {
         throw Error("a pitch without a step");
     }
@@ -235,9 +283,13 @@ std::int64_t MusicXmlPartReader::written_pitch(const PitchText& pitch) {
     std::int64_t semitones = 0;
     if (pitch.alter) {
         std::int64_t whole = 0;
-        semitones = quick_whole(*pitch.alter, whole)
-                        ? whole
-                        : round_half_away_from_zero(parse_decimal(trimmed(*pitch.alter)));
+        if (quick_whole(*pitch.alter, whole)) {
+            semitones = whole;
+        } else {
+            const Rational alter = parse_decimal(trimmed(*pitch.alter));
+            rounded = alter.denominator() != 1;
+            semitones = round_half_away_from_zero(alter);
+        }
     }
     // Bounds that keep the sum from overflowing; the caller checks the MIDI range.
     if (octave_number < -100 || octave_number > 100 || semitones < -1000 || semitones > 1000) {
@@ -252,29 +304,31 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
     bool chord = false;
     bool rest = false;
     bool whole_measure_rest = false;
+    bool unpitched = false;
     std::optional<PitchText> pitch;
     std::optional<std::string_view> duration;
-    std::optional<std::string_view> staff;
+    NoteDetail detail;
     // MusicXML fixes the order of a note's children: grace, cue, chord and the pitch or
-    // rest all come before <duration>, and after it only <staff> matters here (for a
-    // transposition given per staff). Leaving the note at <duration> skips the long tail
-    // of beams, notations and lyrics unread.
+    // rest all come before <duration>; after it only the tie, voice and staff matter here,
+    // for the source, and they come before the long tail of beams, notations and lyrics,
+    // left unread. The timeline needs <staff> only for a transposition given per staff: the
+    // whole note is then read as it comes.
     const bool needs_staff = !staff_transposition_.empty();
+    bool at_duration = false;
     while (xml.next_child()) {
         if (xml.named("duration")) {
             duration = xml.text();
             if (!needs_staff) {
-                xml.skip_rest();
+                at_duration = true;
                 break;
             }
         } else if (xml.named("pitch")) {
             pitch = read_pitch(xml);
-        } else if (xml.named("staff")) {
-            staff = xml.text();
-        } else {
+        } else if (!read_note_detail(xml, detail)) {
             chord = chord || xml.named("chord");
             cue = cue || xml.named("cue");
             grace = grace || xml.named("grace");
+            unpitched = unpitched || xml.named("unpitched");
             if (xml.named("rest")) {
                 rest = true;
                 // Once the measure holds music, a whole-measure rest changes nothing.
@@ -284,16 +338,26 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
             xml.skip_rest();
         }
     }
+    if (at_duration) {
+        if (sources_) {
+            read_note_tail(xml, detail);
+        } else {
+            xml.skip_rest();
+        }
+    }
     // Grace notes take no time; every other note must say how long it is.
     PartClock::Ticks ticks;
     if (!grace) {
         if (!duration) {
             throw Error("a note without a <duration>");
         }
+        expect_divisions();
         ticks = ticks_of(duration);
     }
-    if (pitch && !rest && !cue) {
-        add_pitch(*pitch, staff, chord, ticks);
+    const bool pitched = pitch && !rest && !cue;
+    count_note(cue, rest, pitched, grace, unpitched, detail.voice);
+    if (pitched) {
+        add_pitch(*pitch, detail, chord, ticks);
     } else if (!chord) {
         chord_element_.reset();
     }
@@ -307,21 +371,89 @@ void MusicXmlPartReader::read_note(XmlPullReader& xml) {
     }
 }
 
-void MusicXmlPartReader::add_pitch(const PitchText& pitch, std::optional<std::string_view> staff,
-                                   bool chord, const PartClock::Ticks& ticks) {
-    int shift = staff_transposition_.empty()
-                    ? transposition_
-                    : transposition_of_staff(staff ? whole_number(*staff, "<staff>") : 1);
-    std::int64_t midi = written_pitch(pitch) + shift;
+bool MusicXmlPartReader::read_note_detail(XmlPullReader& xml, NoteDetail& detail) {
+    if (xml.named("staff")) {
+        detail.staff = xml.text();
+    } else if (xml.named("voice")) {
+        detail.voice = trimmed(xml.text());
+    } else if (xml.named("tie")) {
+        detail.tie_stop = detail.tie_stop || xml.attribute("type") == "stop";
+        xml.skip_rest();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The rest of a note after its <duration>, up to its <staff> or the tail.
+void MusicXmlPartReader::read_note_tail(XmlPullReader& xml, NoteDetail& detail) {
+    while (xml.next_child()) {
+        const bool staff = xml.named("staff");
+        if (read_note_detail(xml, detail)) {
+            if (!staff) {
+                continue;
+            }
+        } else {
+            const bool tail = is_note_tail(xml);
+            xml.skip_rest();
+            if (!tail) {
+                continue;
+            }
+        }
+        xml.skip_rest(); // the note
+        return;
+    }
+}
+
+void MusicXmlPartReader::count_note(bool cue, bool rest, bool pitched, bool grace, bool unpitched,
+                                    std::string_view voice) {
+    ImportReport& report = log_->report;
+    if (cue) {
+        ++report.cue_notes;
+    } else if (rest) {
+        ++report.rests;
+    } else if (pitched) {
+        ++report.notes;
+        report.grace_notes += grace ? 1 : 0;
+    } else if (unpitched) {
+        ++report.unpitched_notes;
+    }
+    std::vector<std::string>& voices = reading_.info.voices;
+    if (sources_ && !voice.empty() &&
+        std::find(voices.begin(), voices.end(), voice) == voices.end()) {
+        voices.emplace_back(voice);
+    }
+}
+
+void MusicXmlPartReader::add_pitch(const PitchText& pitch, const NoteDetail& detail, bool chord,
+                                   const PartClock::Ticks& ticks) {
+    int shift =
+        staff_transposition_.empty()
+            ? transposition_
+            : transposition_of_staff(detail.staff ? whole_number(*detail.staff, "<staff>") : 1);
+    bool rounded = false;
+    std::int64_t midi = written_pitch(pitch, rounded) + shift;
     if (midi < 0 || midi > 127) {
         throw Error("the sounding pitch " + std::to_string(midi) +
                     " is outside the MIDI range 0 to 127");
     }
+    if (rounded) {
+        log_->report.rounded_alterations.add(here());
+    }
+    const bool tied = sources_ && detail.tie_stop;
+    log_->report.tied_notes += tied ? 1 : 0;
     if (chord && chord_element_) {
         TimelineElement& element = reading_.elements[*chord_element_];
         element.pitches.push_back(static_cast<int>(midi));
         element.kind = TimelineElement::Kind::Chord;
+        if (tied && element.pitches.size() <= 64) {
+            reading_.sources[*chord_element_].tied_over |= std::uint64_t{1}
+                                                           << (element.pitches.size() - 1);
+        }
         return;
+    }
+    if (chord) {
+        log_->report.lone_chord_notes.add(here());
     }
     if (reading_.elements.size() >= input_limits::MAX_TIMELINE_ELEMENTS) {
         throw Error("the score has more than " +
@@ -335,6 +467,10 @@ void MusicXmlPartReader::add_pitch(const PitchText& pitch, std::optional<std::st
     Rational offset = chord ? chord_start_.quarters() : clock_.now().quarters();
     reading_.elements.push_back(
         {TimelineElement::Kind::Note, offset, length, {static_cast<int>(midi)}});
+    if (sources_) {
+        reading_.sources.push_back({index_, measure_index_, staff_number(detail.staff),
+                                    std::string(detail.voice), shift, tied ? 1u : 0u});
+    }
     chord_element_ = reading_.elements.size() - 1;
 }
 
@@ -348,10 +484,19 @@ void MusicXmlPartReader::read_attributes(XmlPullReader& xml) {
                 throw Error("<divisions> must be positive, not " + quoted(trimmed(text)));
             }
             clock_.set_divisions(divisions);
+            divisions_known_ = true;
         } else if (xml.named("time")) {
             read_time(xml);
         } else if (xml.named("transpose")) {
             read_transpose(xml);
+        } else if (xml.named("key")) {
+            log_->mark(ImportLog::Mark::KeySignature, here());
+            xml.skip_rest();
+        } else if (xml.named("staves")) {
+            std::int64_t staves = 0;
+            if (quick_whole(xml.text(), staves) && staves <= UINT16_MAX) {
+                reading_.info.staves = std::max(reading_.info.staves, static_cast<int>(staves));
+            }
         } else {
             xml.skip_rest();
         }
@@ -375,6 +520,7 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
         }
     }
     if (senza_misura) {
+        log_->mark(ImportLog::Mark::Unmeasured, here());
         return;
     }
     // Several beats/beat-type pairs (3/8 + 2/8 + 3/4) add up over their least common
@@ -424,6 +570,9 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
     // restates it for another staff and is left out.
     Rational offset = clock_.now().quarters();
     if (!reading_.time_signatures.empty() && reading_.time_signatures.back().offset == offset) {
+        if (numerator != beats_ || denominator != beat_type_) {
+            log_->report.conflicting_time_signatures.add(here());
+        }
         return;
     }
     if (reading_.time_signatures.size() >= input_limits::MAX_TIME_SIGNATURES) {
@@ -433,6 +582,7 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
     beats_ = static_cast<int>(numerator);
     beat_type_ = static_cast<int>(denominator);
     reading_.time_signatures.push_back({offset, beats_, beat_type_});
+    log_->mark(ImportLog::Mark::TimeSignature, here());
 }
 
 void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
@@ -454,13 +604,31 @@ void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
             throw Error("a transposition beyond the MIDI range");
         }
     }
-    if (!number) {
+    const std::optional<std::int64_t> staff =
+        number ? std::optional(strict_whole_number(*number, "the transposition's staff number"))
+               : std::nullopt;
+    note_transposition(static_cast<int>(semitones), staff);
+    if (!staff) {
         transposition_ = static_cast<int>(semitones);
         staff_transposition_.clear();
         return;
     }
-    staff_transposition_[strict_whole_number(*number, "the transposition's staff number")] =
-        static_cast<int>(semitones);
+    staff_transposition_[*staff] = static_cast<int>(semitones);
+}
+
+void MusicXmlPartReader::note_transposition(int semitones, std::optional<std::int64_t> staff) {
+    PartInfo& info = reading_.info;
+    if (!first_transpose_measure_) {
+        first_transpose_measure_ = measure_index_;
+        info.transposition = semitones;
+        info.sounding_pitch_applied = true;
+        return;
+    }
+    // Each staff may get its own in the first measure that has one; later ones change it.
+    const int before = staff ? transposition_of_staff(*staff) : transposition_;
+    if (measure_index_ != *first_transpose_measure_ && semitones != before) {
+        log_->report.transposition_changes.add(here());
+    }
 }
 
 int MusicXmlPartReader::transposition_of_staff(std::int64_t staff) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/import_log.hpp"
 #include "engine/measure_alignment.hpp"
 #include "engine/part_clock.hpp"
 #include "engine/rational.hpp"
@@ -16,8 +17,9 @@
 
 namespace tonvale {
 
-// Reads the music of one part, one measure after another, into timeline elements, time
-// signatures and measures. While it reads, a part keeps its own clock: each measure lasts
+// Reads the music of one part, one measure after another, into timeline elements with their
+// sources, time signatures and measures, and tells the score's ImportLog what it met and
+// what it corrected. While it reads, a part keeps its own clock: each measure lasts
 // as far as its content reaches, or one full bar of the time signature in force when it
 // holds nothing that takes time; align_measures then puts the parts' measures in step.
 //
@@ -27,8 +29,12 @@ namespace tonvale {
 // as a flat: the rounded pitch keeps the direction of the accidental.
 class MusicXmlPartReader {
 public:
-    MusicXmlPartReader(const XmlSourceLocation& location, std::string id) : location_(&location) {
-        reading_.id = std::move(id);
+    // The part is the `index`-th of the score (from 0); with `sources`, each element gets its
+    // source, and the part's voices and tied notes are counted.
+    MusicXmlPartReader(const XmlSourceLocation& location, ImportLog& log, std::uint32_t index,
+                       std::string id, bool sources)
+        : location_(&location), log_(&log), index_(index), sources_(sources) {
+        reading_.info.id = std::move(id);
     }
 
     // Reads the content of one measure, the element the reader has just opened: a
@@ -50,18 +56,39 @@ private:
         std::optional<std::string_view> octave;
     };
 
+    // What a note says of where it stands, read for its element's source (and <staff> for a
+    // transposition given per staff).
+    struct NoteDetail {
+        std::optional<std::string_view> staff;
+        std::string_view voice;
+        bool tie_stop = false;
+    };
+
+    ReportPlace here() const { return {index_, measure_index_}; }
     void read_child(XmlPullReader& xml);
     static PitchText read_pitch(XmlPullReader& xml);
-    static std::int64_t written_pitch(const PitchText& pitch);
+    // Sets `rounded` when a microtonal alteration was rounded.
+    static std::int64_t written_pitch(const PitchText& pitch, bool& rounded);
     void read_note(XmlPullReader& xml);
-    void add_pitch(const PitchText& pitch, std::optional<std::string_view> staff, bool chord,
+    static bool read_note_detail(XmlPullReader& xml, NoteDetail& detail);
+    static void read_note_tail(XmlPullReader& xml, NoteDetail& detail);
+    void count_note(bool cue, bool rest, bool pitched, bool grace, bool unpitched,
+                    std::string_view voice);
+    void add_pitch(const PitchText& pitch, const NoteDetail& detail, bool chord,
                    const PartClock::Ticks& ticks);
+    void expect_divisions();
     void read_attributes(XmlPullReader& xml);
     void read_time(XmlPullReader& xml);
     void read_transpose(XmlPullReader& xml);
+    // Notes a <transpose> in the part's info or, after the part's first, as a change.
+    void note_transposition(int semitones, std::optional<std::int64_t> staff);
+    void read_barline(XmlPullReader& xml);
     int transposition_of_staff(std::int64_t staff) const;
 
     const XmlSourceLocation* location_;
+    ImportLog* log_;
+    std::uint32_t index_;
+    bool sources_;
     PartReading reading_;
 
     // Carried from measure to measure.
@@ -70,8 +97,11 @@ private:
     int beat_type_ = 4;
     int transposition_ = 0;                           // semitones, for every staff
     std::map<std::int64_t, int> staff_transposition_; // overrides by staff number
+    std::optional<std::uint32_t> first_transpose_measure_;
+    bool divisions_known_ = false; // given, or their absence reported
 
     // Within the current measure.
+    std::uint32_t measure_index_ = 0;
     MeasureContent content_ = MeasureContent::Nothing;
     PartClock::Point chord_start_;             // where a following <chord/> note starts
     std::optional<std::size_t> chord_element_; // the element such a note joins

@@ -2,6 +2,7 @@
 
 #include "engine/bounded_file.hpp"
 #include "engine/error.hpp"
+#include "engine/import_log.hpp"
 #include "engine/input_limits.hpp"
 #include "engine/measure_alignment.hpp"
 #include "engine/musicxml_part_reader.hpp"
@@ -24,10 +25,13 @@ namespace {
 
 // Parts in document order, and the printed number of every measure of the score.
 // Timewise scores name a part in every measure; its music is read as the same running
-// part wherever it appears.
+// part wherever it appears. The part list gives the parts their names.
 class PartCollection {
 public:
-    explicit PartCollection(const XmlSourceLocation& location) : location_(location) {}
+    PartCollection(const XmlSourceLocation& location, ReadDetail detail)
+        : location_(location), sources_(detail == ReadDetail::Sources) {
+        log_.report.with_sources = sources_;
+    }
 
     // The part of a timewise score with this id.
     MusicXmlPartReader& part(std::string_view id) {
@@ -40,7 +44,8 @@ public:
     }
     // A new part of a partwise score (ids there need not be unique).
     MusicXmlPartReader& add_part(std::string_view id) {
-        parts_.push_back(std::make_unique<MusicXmlPartReader>(location_, std::string(id)));
+        parts_.push_back(std::make_unique<MusicXmlPartReader>(
+            location_, log_, static_cast<std::uint32_t>(parts_.size()), std::string(id), sources_));
         // Parts mostly have as many measures as the parts before them.
         parts_.back()->reading().measures.reserve(numbers_.size());
         return *parts_.back();
@@ -67,6 +72,24 @@ public:
     }
     std::size_t measure_count() const { return numbers_.size(); }
 
+    // The <part-list> just opened: the name of each <score-part> (the first of an id).
+    void read_part_list(XmlPullReader& xml) {
+        while (xml.next_child()) {
+            if (!xml.named("score-part")) {
+                xml.skip_rest();
+                continue;
+            }
+            std::string id(xml.attribute("id").value_or(""));
+            while (xml.next_child()) {
+                if (xml.named("part-name")) {
+                    names_.emplace(id, std::string(xml.text()));
+                } else {
+                    xml.skip_rest();
+                }
+            }
+        }
+    }
+
     // The parts' notes, their measures in step, merged by offset (each part is in offset
     // order already), equal offsets in part order, then document order; time signatures
     // part after part.
@@ -83,6 +106,7 @@ public:
             throw Error("the score has more than " +
                         std::to_string(input_limits::MAX_TIMELINE_ELEMENTS) + " notes");
         }
+        score.report = std::move(log_.report);
         align_measures(readings, numbers_, score);
         std::vector<std::vector<TimelineElement>> sequences;
         sequences.reserve(parts_.size());
@@ -91,15 +115,48 @@ public:
             std::move(reading->time_signatures.begin(), reading->time_signatures.end(),
                       std::back_inserter(score.time_signatures));
         }
-        score.elements = merge_by_offset(std::move(sequences));
-        score.part_count = parts_.size();
+        std::vector<std::uint32_t> origin;
+        score.elements = merge_by_offset(std::move(sequences), sources_ ? &origin : nullptr);
+        if (sources_) {
+            score.sources = merge_sources(readings, origin);
+        }
+        for (const TimelineElement& element : score.elements) {
+            score.report.chords += element.kind == TimelineElement::Kind::Chord ? 1 : 0;
+        }
+        score.parts.reserve(readings.size());
+        for (PartReading* reading : readings) {
+            score.parts.push_back(std::move(reading->info));
+            PartInfo& part = score.parts.back();
+            if (auto name = names_.find(part.id); name != names_.end()) {
+                part.name = name->second;
+            }
+            std::sort(part.voices.begin(), part.voices.end(),
+                      [](const std::string& a, const std::string& b) {
+                          return a.size() != b.size() ? a.size() < b.size() : a < b;
+                      });
+        }
         return score;
     }
 
 private:
+    // The parts' sources in the merged order: `origin` gives each element's part.
+    static std::vector<ElementSource> merge_sources(const std::vector<PartReading*>& readings,
+                                                    const std::vector<std::uint32_t>& origin) {
+        std::vector<ElementSource> sources;
+        sources.reserve(origin.size());
+        std::vector<std::size_t> next(readings.size(), 0);
+        for (std::uint32_t part : origin) {
+            sources.push_back(std::move(readings[part]->sources[next[part]++]));
+        }
+        return sources;
+    }
+
     const XmlSourceLocation& location_;
+    bool sources_;
+    ImportLog log_;
     std::vector<std::unique_ptr<MusicXmlPartReader>> parts_;
     std::map<std::string, std::size_t, std::less<>> index_;
+    std::map<std::string, std::string> names_; // part names by id
     std::vector<std::string> numbers_;
     std::size_t part_measures_ = 0;
 };
@@ -140,6 +197,10 @@ void read_partwise(XmlPullReader& xml, PartCollection& parts, ScoreTitles& title
         if (read_score_titles(xml, titles)) {
             continue;
         }
+        if (xml.named("part-list")) {
+            parts.read_part_list(xml);
+            continue;
+        }
         if (!xml.named("part")) {
             xml.skip_rest();
             continue;
@@ -163,6 +224,10 @@ void read_timewise(XmlPullReader& xml, PartCollection& parts, const XmlSourceLoc
                    ScoreTitles& titles) {
     while (xml.next_child()) {
         if (read_score_titles(xml, titles)) {
+            continue;
+        }
+        if (xml.named("part-list")) {
+            parts.read_part_list(xml);
             continue;
         }
         if (!xml.named("measure")) {
@@ -190,7 +255,7 @@ void read_timewise(XmlPullReader& xml, PartCollection& parts, const XmlSourceLoc
     }
 }
 
-Score parse_musicxml(std::string& text) {
+Score parse_musicxml(std::string& text, ReadDetail detail) {
     // Lines in messages count in the text as read; a document converted from UTF-16 or
     // UTF-32 has other lines, so its messages give none.
     XmlSourceLocation location;
@@ -200,7 +265,7 @@ Score parse_musicxml(std::string& text) {
     XmlPullReader xml(text, SCORE_SHAPE);
     try {
         xml.open_document();
-        PartCollection parts(location);
+        PartCollection parts(location, detail);
         ScoreTitles titles;
         if (xml.named("score-partwise")) {
             read_partwise(xml, parts, titles);
@@ -225,22 +290,22 @@ Score parse_musicxml(std::string& text) {
 
 } // namespace
 
-Score parse_score_bytes(std::string bytes) {
+Score parse_score_bytes(std::string bytes, ReadDetail detail) {
     if (!looks_like_zip(bytes)) {
-        return parse_musicxml(bytes);
+        return parse_musicxml(bytes, detail);
     }
     MxlRootDocument root = extract_mxl_root(bytes);
     bytes = std::string();
     try {
-        return parse_musicxml(root.text);
+        return parse_musicxml(root.text, detail);
     } catch (const Error& error) {
         throw Error(root.member + ": " + error.what());
     }
 }
 
-Score read_score(const std::filesystem::path& path) {
+Score read_score(const std::filesystem::path& path, ReadDetail detail) {
     try {
-        return parse_score_bytes(read_bounded_file(path));
+        return parse_score_bytes(read_bounded_file(path), detail);
     } catch (const Error& error) {
         throw Error(path.string() + ": " + error.what());
     }

@@ -57,13 +57,17 @@ void PartClock::advance(const Ticks& ticks) {
     reached_before_fold_ = std::max(reached_before_fold_, base_);
 }
 
-void PartClock::back(const Ticks& ticks) {
+bool PartClock::back(const Ticks& ticks) {
     if (ticks.is_whole && whole_divisions_ != 0 && !folded_) {
-        ticks_ = std::max(add_ticks(ticks_, -ticks.whole), start_ticks_);
-        return;
+        const std::int64_t back = add_ticks(ticks_, -ticks.whole);
+        ticks_ = std::max(back, start_ticks_);
+        return back < start_ticks_;
     }
     fold();
-    base_ = std::max(base_ - quarters(ticks), start_.quarters());
+    const Rational back = base_ - quarters(ticks);
+    const Rational start = start_.quarters();
+    base_ = std::max(back, start);
+    return back < start;
 }
 
 void PartClock::end_measure(bool timed, const Rational& bar_quarters) {

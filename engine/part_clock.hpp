@@ -42,8 +42,9 @@ public:
     void start_measure();
     // Moves on by a duration.
     void advance(const Ticks& ticks);
-    // Moves back by a duration, but not before the start of the measure.
-    void back(const Ticks& ticks);
+    // Moves back by a duration, but not before the start of the measure; true when it
+    // stopped there short of the whole duration.
+    bool back(const Ticks& ticks);
     // Ends the measure at the furthest point its content reached, or, for a measure with
     // no content that takes time, one bar of `bar_quarters` after its start.
     void end_measure(bool timed, const Rational& bar_quarters);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/import_report.hpp"
 #include "engine/rational.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,18 +63,53 @@ struct Realignment {
     friend bool operator==(const Realignment&, const Realignment&) = default;
 };
 
+// One part of a read score, as its document gives it.
+struct PartInfo {
+    std::string id;   // its `id` attribute ("" when it has none)
+    std::string name; // the <part-name> of its <score-part> in the part list, as written
+    // Semitones of the part's first <transpose> (chromatic + 12 * octave-change), and whether
+    // it has one: the reader then added it to the written pitches, which so sound.
+    int transposition = 0;
+    bool sounding_pitch_applied = false;
+    int staves = 1; // the most its <staves> gave
+    // The <voice>s of its notes and rests as written, in rising order (shorter first: "2"
+    // before "10"); read with ReadDetail::Sources only.
+    std::vector<std::string> voices;
+    friend bool operator==(const PartInfo&, const PartInfo&) = default;
+};
+
+// Where one timeline element comes from: its first note in the document. Small, as a
+// large score has a hundred thousand.
+struct ElementSource {
+    std::uint32_t part = 0;    // index into Score::parts
+    std::uint32_t measure = 0; // index into Score::measures
+    std::uint16_t staff = 0;   // its <staff>, 0 when absent
+    std::string voice;         // its <voice> as written, "" when absent
+    // Semitones the reader added to the written pitch: written = sounding - transposition.
+    int transposition = 0;
+    // Bit i: pitches[i] carries a tie stop (tied over from an earlier note, which stays an
+    // element of its own). Pitches after the 64th are never marked.
+    std::uint64_t tied_over = 0;
+    friend bool operator==(const ElementSource&, const ElementSource&) = default;
+};
+
 // A parsed score as the analysis engine sees it: the flattened timeline.
 // `elements` are in ascending offset (equal offsets: part order, then document
 // order); `time_signatures` in reader order (one per part), neither sorted nor defaulted.
 // `measures` holds one mark per measure in score order, `realignments` the bar lines the
-// reader moved, in measure then part order; a score read from a timeline JSON has neither.
+// reader moved, in measure then part order; `parts` one entry per part in document order,
+// `sources` one per element (same index) when read with ReadDetail::Sources, else none, and
+// `report` what the reader met and did. A score read from a timeline JSON has none of these
+// (an empty report).
 struct Score {
     std::vector<TimeSignatureMark> time_signatures;
     std::vector<TimelineElement> elements;
     std::vector<MeasureMark> measures;
     std::vector<Realignment> realignments;
+    std::vector<PartInfo> parts;
+    std::vector<ElementSource> sources;
+    ImportReport report;
     ScoreTitles titles;
-    std::size_t part_count = 0;
 
     bool empty() const { return elements.empty(); }
 };

@@ -2,6 +2,8 @@
 
 #include "engine/score.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tonvale {
@@ -19,8 +21,15 @@ inline bool starts_before(const TimelineElement& a, const TimelineElement& b) {
 void sort_by_offset(std::vector<TimelineElement>::iterator first,
                     std::vector<TimelineElement>::iterator last);
 
+// The same for elements[first, end), and for the same entries of `sources` with them when
+// it runs parallel to `elements` (an empty `sources` is left alone).
+void sort_by_offset(std::vector<TimelineElement>& elements, std::vector<ElementSource>& sources,
+                    std::size_t first);
+
 // One sequence out of several sorted by offset (the parts of a score): ascending
-// offset, and equal offsets in the order of the sequences, then their own order.
-std::vector<TimelineElement> merge_by_offset(std::vector<std::vector<TimelineElement>> sequences);
+// offset, and equal offsets in the order of the sequences, then their own order. When
+// `origin` is given, it receives for each merged element the index of its sequence.
+std::vector<TimelineElement> merge_by_offset(std::vector<std::vector<TimelineElement>> sequences,
+                                             std::vector<std::uint32_t>* origin = nullptr);
 
 } // namespace tonvale

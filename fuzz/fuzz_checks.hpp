@@ -5,10 +5,13 @@
 #include "engine/analysis.hpp"
 #include "engine/error.hpp"
 #include "engine/event_map.hpp"
+#include "engine/import_report.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "engine/score.hpp"
 #include "engine/timeline_json.hpp"
 #include "results/analysis_file.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +60,35 @@ inline void check_measures(const Score& score) {
         if (realignment.shift == Rational() || realignment.measure_index >= score.measures.size()) {
             fail("a realignment that moved nothing or names no measure of the score");
         }
+    }
+}
+
+// Every element of a score read with its sources has one that names a part and a measure of
+// the score; the score's report renders as text, as JSON that parses and as a summary line;
+// and the file read without sources gives the same timeline.
+inline void check_sources_and_report(const std::string& file, const Score& score) {
+    if (score.sources.size() != score.elements.size()) {
+        fail("a read score without a source for each element");
+    }
+    for (const ElementSource& source : score.sources) {
+        if (source.part >= score.parts.size() || source.measure >= score.measures.size()) {
+            fail("a source that names no part or no measure of the score");
+        }
+    }
+    import_report_text(score);
+    import_report_summary(score.report);
+    if (!nlohmann::json::accept(import_report_json(score))) {
+        fail("the report's JSON does not parse");
+    }
+    Score plain;
+    try {
+        plain = parse_score_bytes(file, ReadDetail::Timeline);
+    } catch (const Error& error) {
+        fail(std::string("a score read with its sources fails without them: ") + error.what());
+    }
+    if (plain.elements != score.elements || plain.time_signatures != score.time_signatures ||
+        plain.measures != score.measures || plain.realignments != score.realignments) {
+        fail("a score reads as another timeline without its sources");
     }
 }
 

@@ -1,5 +1,5 @@
-// The score reader on the bytes of a .xml / .musicxml file, and the annotation of what it
-// reads with its analysis.
+// The score reader and its report on the bytes of a .xml / .musicxml file, and the
+// annotation of what it reads with its analysis.
 
 #include "engine/musicxml_reader.hpp"
 #include "engine/mxl_archive.hpp"
@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1; // archives are the mxl target's
     }
     try {
-        const tonvale::Score score = tonvale::parse_score_bytes(bytes);
+        const tonvale::Score score =
+            tonvale::parse_score_bytes(bytes, tonvale::ReadDetail::Sources);
         tonvale::fuzz::check_measures(score);
+        tonvale::fuzz::check_sources_and_report(bytes, score);
         tonvale::fuzz::check_timeline_round_trip(score);
         tonvale::fuzz::check_annotation_round_trip(bytes, score);
     } catch (const tonvale::Error&) {

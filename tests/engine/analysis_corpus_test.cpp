@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 namespace tonvale {
 namespace {
@@ -43,6 +46,54 @@ void check_final_events(const AnalysisResult& result, const std::string& where) 
     }
 }
 
+// Every element's source names a part and a measure of the score, the element starts in that
+// measure (later only from a measure its part overfilled), its written pitches are MIDI
+// pitches, and the report counts the notes and chords the timeline holds.
+void check_sources(const Score& score, const std::string& where) {
+    ASSERT_EQ(score.sources.size(), score.elements.size()) << where;
+    std::set<std::pair<std::size_t, std::size_t>> overfilled; // part, measure
+    for (const Realignment& realignment : score.realignments) {
+        if (realignment.shift < Rational()) {
+            overfilled.emplace(realignment.part_index, realignment.measure_index);
+        }
+    }
+    // Without changes, every element of a part has the part's one transposition.
+    const bool one_transposition = score.report.transposition_changes.count == 0;
+    std::size_t notes = 0;
+    std::size_t chords = 0;
+    for (std::size_t i = 0; i < score.elements.size(); ++i) {
+        const TimelineElement& element = score.elements[i];
+        const ElementSource& source = score.sources[i];
+        const std::string at = where + " element " + std::to_string(i);
+        ASSERT_LT(source.part, score.parts.size()) << at;
+        ASSERT_LT(source.measure, score.measures.size()) << at;
+        EXPECT_GE(element.offset, score.measures[source.measure].offset) << at;
+        if (source.measure + 1 < score.measures.size() &&
+            !overfilled.count({source.part, source.measure})) {
+            // A grace note after a measure's last note lies on the next bar line.
+            const Rational& next = score.measures[source.measure + 1].offset;
+            EXPECT_TRUE(element.offset < next ||
+                        (element.offset == next && element.duration == Rational()))
+                << at << " at " << element.offset.to_string() << ", next measure at "
+                << next.to_string();
+        }
+        for (int pitch : element.pitches) {
+            const int written = pitch - source.transposition;
+            EXPECT_TRUE(written >= 0 && written <= 127) << at;
+        }
+        if (one_transposition) {
+            EXPECT_EQ(source.transposition, score.parts[source.part].transposition) << at;
+        }
+        if (element.pitches.size() < 64) {
+            EXPECT_EQ(source.tied_over >> element.pitches.size(), 0u) << at;
+        }
+        notes += element.pitches.size();
+        chords += element.kind == TimelineElement::Kind::Chord ? 1 : 0;
+    }
+    EXPECT_EQ(score.report.notes, notes) << where;
+    EXPECT_EQ(score.report.chords, chords) << where;
+}
+
 TEST(AnalysisCorpus, BothModesOnEveryScore) {
     if (testing::corpus_dir().empty()) {
         GTEST_SKIP() << "no corpus beside the checkout";
@@ -62,8 +113,15 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
         }
         const std::string where = entry.path().string();
         try {
-            const Score score = read_score(entry.path());
+            const Score score = read_score(entry.path(), ReadDetail::Sources);
             ++scores;
+            check_sources(score, where);
+            // Sources or not, the reader gives the analyses the same score.
+            const Score plain = read_score(entry.path());
+            EXPECT_EQ(plain.elements, score.elements) << where;
+            EXPECT_EQ(plain.time_signatures, score.time_signatures) << where;
+            EXPECT_EQ(plain.measures, score.measures) << where;
+            EXPECT_EQ(plain.realignments, score.realignments) << where;
             // Each analysis also runs with its provenance, which must leave it alike and
             // name the notes behind every event truthfully.
             const AnalysisResult events = check_provenance(score, event_mode, where).first;

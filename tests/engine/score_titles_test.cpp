@@ -27,7 +27,7 @@ TEST(ScoreTitles, ReadFromTheHeaderOfPartwiseAndTimewiseScores) {
         EXPECT_EQ(score.titles.work_title, "Sonata & Fugue");
         EXPECT_EQ(score.titles.movement_title, "Allegro");
         EXPECT_EQ(score.titles.composer, "First Composer");
-        EXPECT_EQ(score.part_count, 1u);
+        EXPECT_EQ(score.parts.size(), 1u);
         EXPECT_EQ(score.elements.size(), 1u);
     }
 }
@@ -42,7 +42,7 @@ TEST(ScoreTitles, AbsentWhereTheScoreSaysNothing) {
     EXPECT_EQ(score.titles.work_title, "");
     EXPECT_EQ(score.titles.movement_title, "");
     EXPECT_EQ(score.titles.composer, "");
-    EXPECT_EQ(score.part_count, 2u);
+    EXPECT_EQ(score.parts.size(), 2u);
 }
 
 } // namespace
