@@ -1,7 +1,9 @@
 #pragma once
 
 #include "grid/grid_picture_view.hpp"
+#include "explain/event_details_window.hpp"
 #include "keyboard/keyboard_devices.hpp"
+#include "keyboard/keyboard_window.hpp"
 #include "keyboard/midi_probe.hpp"
 #include "session/analysis_session.hpp"
 #include "ui/dialogs.hpp"
@@ -21,9 +23,6 @@ class QPushButton;
 class QTextEdit;
 
 namespace tonvale {
-
-class EmbeddedMidiKeyboard;
-class EventDetailsWindow;
 
 // Where the main window's top-left corner goes on a screen of the given size: centred
 // together with the 350-pixel settings window that opens to its right.

@@ -166,7 +166,12 @@ void MidiChordAnalyzer::export_grid_picture(PictureFormat format) {
         return;
     }
     const EventMap listed = session_.listed_events();
-    GridDrawing drawing(listed, session_.options().custom_strength_map, session_.rule_params());
+    std::optional<EventPlaces> places;
+    if (session_.event_places() != nullptr) {
+        places = *session_.event_places();
+    }
+    GridDrawing drawing(listed, session_.options().custom_strength_map, session_.rule_params(),
+                        places);
     tonvale::export_grid_picture(dialogs_, this, format, drawing, GridPictureStyle{}, session_);
 }
 

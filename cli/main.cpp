@@ -39,12 +39,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-        {"timeline", tonvale::cli::run_timeline},
-        {"report", tonvale::cli::run_report},
-        {"analyze", tonvale::cli::run_analyze},
-        {"explain", tonvale::cli::run_explain},
-        {"corpus", tonvale::cli::run_corpus},
-        {"corpus-merge", tonvale::cli::run_corpus_merge},
+        {"timeline", tonvale::cli::run_timeline}, {"report", tonvale::cli::run_report},
+        {"analyze", tonvale::cli::run_analyze},   {"explain", tonvale::cli::run_explain},
+        {"corpus", tonvale::cli::run_corpus},     {"corpus-merge", tonvale::cli::run_corpus_merge},
     };
     auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -42,9 +42,10 @@ DetailedNote detailed_note(const Score& score, const MetreIndex& metre, const No
 class DetailsBuilder {
 public:
     explicit DetailsBuilder(const AnalysisSession& session)
-        : session_(session), provenance_(session.provenance()) {
+        : provenance_(session.provenance()), onsets_(session.onsets()) {
         if (provenance_ != nullptr) {
-            metre_.emplace(build_time_signatures(*session.score()));
+            score_ = session.detailed_score();
+            metre_.emplace(build_time_signatures(*score_));
         }
     }
 
@@ -55,8 +56,8 @@ public:
         if (provenance_ == nullptr) {
             return details;
         }
-        const Score& score = *session_.score();
-        if (const auto onset = session_.onsets().find(key); onset != session_.onsets().end()) {
+        const Score& score = *score_;
+        if (const auto onset = onsets_.find(key); onset != onsets_.end()) {
             details.onset = onset->second;
             details.printed =
                 printed_position(score.measures, onset->second,
@@ -77,8 +78,9 @@ public:
     }
 
 private:
-    const AnalysisSession& session_;
     const EventProvenance* provenance_;
+    const EventOnsets& onsets_;
+    const Score* score_ = nullptr; // read in full, with every note's part, staff and voice
     std::optional<MetreIndex> metre_;
 };
 

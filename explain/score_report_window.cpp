@@ -34,7 +34,13 @@ void ScoreReportWindow::refresh() {
         report_text->setPlainText(QStringLiteral("No MusicXML score is loaded."));
         return;
     }
-    report_text->setPlainText(QString::fromStdString(import_report_text(*session_.score())));
+    try {
+        report_text->setPlainText(
+            QString::fromStdString(import_report_text(*session_.detailed_score())));
+    } catch (const std::exception& error) {
+        report_text->setPlainText(
+            QStringLiteral("The score cannot be read again: %1").arg(error.what()));
+    }
 }
 
 } // namespace tonvale

@@ -36,6 +36,7 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
         throw Error(path.string() + ": " + error.what());
     }
     score_ = std::move(read);
+    detailed_score_.reset();
     forget_score_analysis();
     score_file_bytes_ = std::move(bytes);
     score_path_ = path;
@@ -46,6 +47,7 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
 void AnalysisSession::load_timeline_json(const std::filesystem::path& path) {
     Score read = read_timeline_json(path);
     score_ = std::move(read);
+    detailed_score_.reset();
     forget_score_analysis();
     score_file_bytes_.clear();
     input_kind_ = InputKind::timeline_json;
@@ -223,6 +225,19 @@ const EventProvenance* AnalysisSession::provenance() const {
         provenance_ = std::move(notes);
     }
     return &*provenance_;
+}
+
+const Score* AnalysisSession::detailed_score() const {
+    if (!score_) {
+        return nullptr;
+    }
+    if (score_file_bytes_.empty()) {
+        return &*score_;
+    }
+    if (!detailed_score_) {
+        detailed_score_ = parse_score_bytes(score_file_bytes_, ReadDetail::Sources);
+    }
+    return &*detailed_score_;
 }
 
 bool AnalysisSession::can_annotate_score() const {

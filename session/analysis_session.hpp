@@ -131,6 +131,11 @@ public:
     // timeline, worked out the first time they are asked for by analysing it again with the
     // same options; nullptr for the events of an analysis file, which keeps no notes.
     const EventProvenance* provenance() const;
+    // The loaded score read in full: with every note's part, staff, voice and ties, and the
+    // whole report of what the reader met. Read again from the kept file the first time it
+    // is asked for (a plain load skips what only these need); a timeline is its own.
+    // Null when nothing is loaded.
+    const Score* detailed_score() const;
 
     // Whether the current events were analysed from the loaded score file, which can then
     // be annotated (not from a timeline or an analysis file).
@@ -163,6 +168,7 @@ private:
     EventOnsets onsets_; // of events analysed from the loaded score; empty otherwise
     AnalysisOptions analysed_with_;
     mutable std::optional<EventProvenance> provenance_;
+    mutable std::optional<Score> detailed_score_;
     std::optional<EventPlaces> places_;
     std::vector<EventKey> listed_keys_;
     std::string listing_text_;
