@@ -82,7 +82,7 @@ std::string event_details_text(const EventDetails& details) {
             text += note_line(note);
         }
     }
-    text += explanation_text(details.explanation);
+    text += drives_and_entropy_text(details.explanation);
     return text;
 }
 

@@ -156,7 +156,7 @@ void EventDetailsWindow::show_event(const EventKey& key) {
         notes_table->setToolTip(
             QStringLiteral("The events were read from an analysis file, which keeps no notes."));
     }
-    strengths_text->setPlainText(text_of(explanation_text(details->explanation)));
+    strengths_text->setPlainText(text_of(drives_and_entropy_text(details->explanation)));
     colour_check_marks(strengths_text->document());
     pitch_classes_.clear();
     for (int pitch_class : pitch_classes_of(*details)) {

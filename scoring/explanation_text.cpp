@@ -59,14 +59,11 @@ std::string drive_strength_line(const DriveBreakdown& drive) {
     return line + " = " + listing_total_text(drive.total);
 }
 
-std::string explanation_text(const EventExplanation& explanation) {
-    const EventKey& key = explanation.strengths.key;
-    std::string text = "Bar " + std::to_string(key.bar) + ", Beat " + std::to_string(key.beat) +
-                       " (" + key.time_signature + ")";
+std::string drives_and_entropy_text(const EventExplanation& explanation) {
     if (explanation.strengths.drives.empty()) {
-        return text + ": no drives\n";
+        return "No drives\n";
     }
-    text += '\n';
+    std::string text;
     for (const DriveBreakdown& drive : explanation.strengths.drives) {
         text += drive_strength_line(drive) + '\n';
         for (const StrengthTerm& term : drive.factors) {
@@ -83,6 +80,16 @@ std::string explanation_text(const EventExplanation& explanation) {
     text += entropy_line("Review entropy", explanation.review_entropy) + '\n';
     text += entropy_line("Grid entropy", explanation.grid_entropy) + '\n';
     return text;
+}
+
+std::string explanation_text(const EventExplanation& explanation) {
+    const EventKey& key = explanation.strengths.key;
+    const std::string place = "Bar " + std::to_string(key.bar) + ", Beat " +
+                              std::to_string(key.beat) + " (" + key.time_signature + ")";
+    if (explanation.strengths.drives.empty()) {
+        return place + ": no drives\n";
+    }
+    return place + '\n' + drives_and_entropy_text(explanation);
 }
 
 } // namespace tonvale

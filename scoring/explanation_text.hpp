@@ -16,4 +16,7 @@ std::string drive_strength_line(const DriveBreakdown& drive);
 // then the review's and the grid's entropy with their shares.
 std::string explanation_text(const EventExplanation& explanation);
 
+// The same without the event's line: "No drives" for an event without any.
+std::string drives_and_entropy_text(const EventExplanation& explanation);
+
 } // namespace tonvale
