@@ -418,10 +418,10 @@ void MusicXmlPartReader::count_note(bool cue, bool rest, bool pitched, bool grac
     } else if (unpitched) {
         ++report.unpitched_notes;
     }
-    std::vector<std::string>& voices = reading_.info.voices;
-    if (sources_ && !voice.empty() &&
-        std::find(voices.begin(), voices.end(), voice) == voices.end()) {
-        voices.emplace_back(voice);
+    // A set, as a hostile score can give every note a voice of its own.
+    if (sources_ && !voice.empty() && voices_.find(voice) == voices_.end()) {
+        voices_.emplace(voice);
+        reading_.info.voices.emplace_back(voice);
     }
 }
 

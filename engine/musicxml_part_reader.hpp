@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,8 @@ private:
     int transposition_ = 0;                           // semitones, for every staff
     std::map<std::int64_t, int> staff_transposition_; // overrides by staff number
     std::optional<std::uint32_t> first_transpose_measure_;
-    bool divisions_known_ = false; // given, or their absence reported
+    std::set<std::string, std::less<>> voices_; // those in reading_.info.voices
+    bool divisions_known_ = false;              // given, or their absence reported
 
     // Within the current measure.
     std::uint32_t measure_index_ = 0;

@@ -59,6 +59,15 @@ TEST(ImportReport, PartsKeepTheirNamesStavesVoicesAndTransposition) {
     const Score score = clarinet_and_piano();
     EXPECT_EQ(score.parts, (std::vector<PartInfo>{{"P1", "Clarinet in B♭", -2, true, 1, {"1", "2"}},
                                                   {"P2", "Piano", 0, false, 2, {"1", "5"}}}));
+    // Voices in the order their numbers have.
+    std::string voices = "<measure>" + START;
+    for (const char* voice : {"10", "2", "10", "1"}) {
+        voices +=
+            "<note><rest/><duration>1</duration><voice>" + std::string(voice) + "</voice></note>";
+    }
+    EXPECT_EQ(
+        parse_score_bytes(one_part(voices + "</measure>"), ReadDetail::Sources).parts[0].voices,
+        (std::vector<std::string>{"1", "2", "10"}));
 }
 
 TEST(ImportReport, EverySourceFollowsItsElementThroughTheSorts) {
