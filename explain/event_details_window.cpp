@@ -85,7 +85,7 @@ EventDetailsWindow::EventDetailsWindow(const AnalysisSession& session, SessionNo
 
     strengths_text = new QPlainTextEdit(this);
     strengths_text->setReadOnly(true);
-    strengths_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    strengths_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     strengths_text->setFocusPolicy(Qt::NoFocus);
 
     previous_btn = new QPushButton(QStringLiteral("◀ Previous"), this);

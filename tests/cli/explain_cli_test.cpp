@@ -121,10 +121,10 @@ TEST_F(ExplainCommand, ProvenanceOnlyAddsMembersToTheEventsJson) {
     const fs::path plain = dir / "plain.json";
     const fs::path explained = dir / "explained.json";
     ASSERT_EQ(cli("analyze " + quoted(score) + " --events-json " + quoted(plain)).status, 0);
-    ASSERT_EQ(cli("analyze " + quoted(score) + " --events-json " + quoted(explained) +
-                  " --provenance")
-                  .status,
-              0);
+    ASSERT_EQ(
+        cli("analyze " + quoted(score) + " --events-json " + quoted(explained) + " --provenance")
+            .status,
+        0);
     nlohmann::ordered_json events = nlohmann::ordered_json::parse(testing::read_file(explained));
     ASSERT_FALSE(events.empty());
     for (nlohmann::ordered_json& event : events) {
@@ -137,6 +137,29 @@ TEST_F(ExplainCommand, ProvenanceOnlyAddsMembersToTheEventsJson) {
     EXPECT_EQ(events, nlohmann::ordered_json::parse(testing::read_file(plain)));
     EXPECT_NE(cli("analyze " + quoted(score) + " --provenance").err.find("--events-json"),
               std::string::npos);
+}
+
+// After the change to 2/4 the metre alone counts Beethoven's bars one short of the score:
+// the event of the listing's bar 30 in 2/4 sits in the printed measure 31, and every note
+// behind it names its part, its measure and how it was found.
+TEST(ExplainCommandOnTheCorpus, NamesThePrintedMeasureAndEveryNotesPart) {
+    const fs::path score = testing::corpus_dir() / "large" / "Beethoven_Op.125_4.mxl";
+    if (!fs::exists(score)) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    const CommandResult result = cli("explain " + quoted(score) + " --bar 30 --beat 1 --json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json events = nlohmann::json::parse(result.out);
+    ASSERT_EQ(events.size(), 2u); // one in 2/4, one in 3/4
+    const nlohmann::json& two_four = events[0]["ts"] == "2/4" ? events[0] : events[1];
+    ASSERT_EQ(two_four["ts"], "2/4");
+    EXPECT_EQ(two_four["printed"]["measure"], "31");
+    ASSERT_FALSE(two_four["notes"].empty());
+    for (const nlohmann::json& note : two_four["notes"]) {
+        EXPECT_TRUE(note["part_id"].is_string()) << note;
+        EXPECT_EQ(note["printed"]["measure"], "31") << note;
+        EXPECT_EQ(note["found_by"], "onset") << note;
+    }
 }
 
 } // namespace

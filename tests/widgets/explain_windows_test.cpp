@@ -26,9 +26,10 @@ using testing::two_chord_score;
 GridWindow& click_column(MainWindowFixture& fixture, int column) {
     fixture.window->show_grid_btn->click();
     auto* grid = qobject_cast<GridWindow*>(fixture.window->grid_window());
-    QTest::mouseClick(grid->canvas, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(PADDING + column * CELL_SIZE + CELL_SIZE / 2 - grid->canvas->scroll_x(),
-                             PADDING + 10));
+    QTest::mouseClick(
+        grid->canvas, Qt::LeftButton, Qt::NoModifier,
+        QPoint(PADDING + column * CELL_SIZE + CELL_SIZE / 2 - grid->canvas->scroll_x(),
+               PADDING + 10));
     return *grid;
 }
 

@@ -49,7 +49,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
                              "  Export PNG...\n  Export Annotated Score...\n"
                              "  Analyse Folder...\n  Recent Files\n"
                              "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
-                             "  Settings [Ctrl+,]\n&Help\n  About Tonvale"));
+                             "  Settings [Ctrl+,]\n  Score Report\n&Help\n  About Tonvale"));
     EXPECT_FALSE(fixture.window->save_analysis_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_pdf_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_svg_action->isEnabled());

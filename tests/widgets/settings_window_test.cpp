@@ -111,7 +111,7 @@ TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
     EXPECT_TRUE(settings.title_label->pixmap().isNull());
     EXPECT_EQ(settings.title_label->text(), QStringLiteral("Analysis Settings"));
     auto marks = settings.findChildren<InfoMark*>();
-    ASSERT_EQ(marks.size(), 11);
+    ASSERT_EQ(marks.size(), 12);
     for (InfoMark* mark : marks) {
         EXPECT_EQ(mark->text(), QStringLiteral("i"));
     }
