@@ -1,6 +1,6 @@
 #include "annotate/harmony_placement.hpp"
 
-#include <algorithm>
+#include "engine/printed_position.hpp"
 
 namespace tonvale {
 
@@ -8,10 +8,7 @@ Placement place_onset(const PartLayout& part, const std::vector<MeasureMark>& me
                       const Rational& onset) {
     // The last measure starting at or before the onset: an onset past the part's end (the
     // final release of a held chord) stays in its last measure.
-    const auto after = std::upper_bound(
-        measures.begin(), measures.end(), onset,
-        [](const Rational& time, const MeasureMark& mark) { return time < mark.offset; });
-    const std::size_t index = after == measures.begin() ? 0 : (after - measures.begin()) - 1;
+    const std::size_t index = measure_index_at(measures, onset).value_or(0);
     const MeasureLayout& measure = part.measures[index];
     const Rational local = onset - measures[index].offset;
 

@@ -3,12 +3,12 @@
 #include "engine/analysis.hpp"
 #include "engine/bounded_file.hpp"
 #include "engine/musicxml_reader.hpp"
+#include "engine/printed_position.hpp"
 #include "grid/chord_categories.hpp"
 #include "scoring/entropy_analyzer.hpp"
 #include "scoring/review_entropy.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tonvale {
 namespace {
@@ -51,14 +51,6 @@ std::vector<std::uint16_t> sounding_pitch_classes(const Score& score,
     return result;
 }
 
-// The printed number of the measure that holds `at`: the last one starting at or before it.
-std::string measure_number_at(const std::vector<MeasureMark>& measures, const Rational& at) {
-    const auto after = std::upper_bound(
-        measures.begin(), measures.end(), at,
-        [](const Rational& time, const MeasureMark& measure) { return time < measure.offset; });
-    return after == measures.begin() ? std::string() : std::prev(after)->number;
-}
-
 } // namespace
 
 PieceFacts analyze_piece(const std::filesystem::path& path,
@@ -98,7 +90,8 @@ PieceFacts analyze_piece(const std::filesystem::path& path,
         if (const auto it = analysis.onsets.find(key); it != analysis.onsets.end()) {
             event.onset = it->second;
             event.pitch_classes = classes_at(it->second);
-            event.printed_measure = measure_number_at(score.measures, it->second);
+            const std::optional<std::size_t> measure = measure_index_at(score.measures, it->second);
+            event.printed_measure = measure ? score.measures[*measure].number : std::string();
         }
         event.drives.assign(record.chords.begin(), record.chords.end());
         const EventReviewScores review = event_review_scores(scorer, record);
