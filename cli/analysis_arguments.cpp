@@ -73,15 +73,17 @@ double parse_duration(const std::string& option, const std::string& value) {
 
 } // namespace
 
+const std::string& option_value(const std::vector<std::string>& args, std::size_t& i) {
+    if (i + 1 >= args.size()) {
+        throw Error("option " + args[i] + " needs a value");
+    }
+    return args[++i];
+}
+
 bool read_analysis_option(const std::vector<std::string>& args, std::size_t& i,
                           AnalysisArguments& into) {
     const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) {
-            throw Error("option " + arg + " needs a value");
-        }
-        return args[++i];
-    };
+    auto value = [&]() -> const std::string& { return option_value(args, i); };
     AnalysisOptions& options = into.options;
     if (arg == "--mode") {
         const std::string& mode = value();

@@ -28,6 +28,10 @@ ResolvedAnalysis resolve_analysis(const AnalysisOptions& options,
                                   const std::optional<int>& sensitivity,
                                   const std::optional<std::string>& preset);
 
+// The value after the option at args[i], moving i on to it. Throws tonvale::Error when the
+// option is the last argument.
+const std::string& option_value(const std::vector<std::string>& args, std::size_t& i);
+
 // When args[i] is an analysis option, stores it in `into` (moving i on to its value, if it
 // takes one) and returns true; false for any other argument. Throws tonvale::Error for a
 // missing or bad value.

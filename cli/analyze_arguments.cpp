@@ -44,12 +44,7 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
     AnalysisArguments analysis;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw Error("option " + arg + " needs a value");
-            }
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (read_analysis_option(args, i, analysis)) {
             continue;
         }

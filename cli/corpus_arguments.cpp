@@ -76,12 +76,7 @@ void walk(const std::vector<std::string>& args, std::vector<std::filesystem::pat
           Option option) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw Error("option " + arg + " needs a value");
-            }
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (option(arg, i, value)) {
             continue;
         }

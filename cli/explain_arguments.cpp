@@ -42,12 +42,7 @@ ExplainRequest parse_explain_arguments(const std::vector<std::string>& args) {
     std::optional<int> bar;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw Error("option " + arg + " needs a value");
-            }
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (read_analysis_option(args, i, request.analysis)) {
             continue;
         }
