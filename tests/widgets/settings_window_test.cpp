@@ -484,5 +484,40 @@ TEST(SettingsConfigureTest, ApplyThenCancelLeavesTheMainWindowMapsUnchanged) {
     EXPECT_FALSE(fixture.window->session().options().custom_strength_map.has_value());
 }
 
+
+// After the change to 2/4 the metre alone counts Beethoven's bars one short of the score's
+// numbers: with "Bars as Printed" the listing and the grid name measure 31, and the
+// analysis and its file stay as they were.
+TEST(SettingsWindowTest, BarsAsPrintedRelabelTheListingAndTheGrid) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "large" / "Beethoven_Op.125_4.mxl");
+    const EventMap events = *fixture.window->session().analyzed_events();
+    const std::string analysis = fixture.window->session().analysis_file_text();
+    EXPECT_TRUE(fixture.results().contains(QStringLiteral("Bar 30, Beat 1 (2/4): A")));
+
+    SettingsWindow& settings = fixture.open();
+    EXPECT_FALSE(settings.bars_as_printed_check->isChecked());
+    settings.bars_as_printed_check->setChecked(true);
+    settings.apply_btn->click();
+    EXPECT_TRUE(fixture.results().contains(QStringLiteral("Bar 31, Beat 1 (2/4): A")));
+    EXPECT_FALSE(fixture.results().contains(QStringLiteral("Bar 30, Beat 1 (2/4)")));
+    EXPECT_EQ(*fixture.window->session().analyzed_events(), events);
+    EXPECT_EQ(fixture.window->session().analysis_file_text(), analysis);
+    fixture.window->show_grid_btn->click();
+    auto* grid = qobject_cast<GridWindow*>(fixture.window->grid_window());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->places.has_value());
+    EXPECT_EQ(grid->places->at(EventKey{30, 1, "2/4"}), (EventPlace{"31", 1}));
+
+    // The window opens again as the session has it; "Restore defaults" turns it off.
+    SettingsWindow& again = fixture.open();
+    EXPECT_TRUE(again.bars_as_printed_check->isChecked());
+    again.restore_btn->click();
+    EXPECT_FALSE(again.bars_as_printed_check->isChecked());
+}
+
 } // namespace
 } // namespace tonvale::testing
