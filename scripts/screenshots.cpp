@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -116,6 +118,24 @@ int main(int argc, char** argv) {
     window.show();
     window.load_music_file();
     bool ok = save(&window, folder, QStringLiteral("main.png"));
+
+    // Each menu of the menu bar, open below its title.
+    for (QAction* title : window.menu_bar->actions()) {
+        QMenu* menu = title->menu();
+        menu->popup(
+            window.menu_bar->mapToGlobal(window.menu_bar->actionGeometry(title).bottomLeft()));
+        QApplication::processEvents();
+        const QString name = title->text().remove(QLatin1Char('&')).toLower();
+        ok = save(menu, folder, QStringLiteral("menu-%1.png").arg(name)) && ok;
+        menu->hide();
+    }
+
+    // The listing labelled by the score's own measure numbers, then back to counted bars.
+    window.session().set_display_options(tonvale::DisplayOptions{true});
+    window.display_results();
+    ok = save(&window, folder, QStringLiteral("main-bars-as-printed.png")) && ok;
+    window.session().set_display_options(tonvale::DisplayOptions{});
+    window.display_results();
 
     window.show_grid_window();
     if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
