@@ -71,8 +71,8 @@ public:
         }
         std::stable_sort(details.notes.begin(), details.notes.end(),
                          [](const DetailedNote& a, const DetailedNote& b) {
-                             return std::tie(a.examined_at, a.sounding_pitch) <
-                                    std::tie(b.examined_at, b.sounding_pitch);
+                             return std::tie(a.examined_at, a.start, a.sounding_pitch) <
+                                    std::tie(b.examined_at, b.start, b.sounding_pitch);
                          });
         return details;
     }

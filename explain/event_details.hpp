@@ -40,7 +40,7 @@ struct EventDetails {
     std::optional<Rational> onset;          // absent for events of an analysis file
     std::optional<PrintedPosition> printed; // of the onset, where the score has measures
     bool notes_known = false;               // false: the events hold no notes (an analysis file)
-    std::vector<DetailedNote> notes;        // in order of time point, then pitch
+    std::vector<DetailedNote> notes;        // by time point examined, start, then pitch
     EventExplanation explanation;
 };
 
