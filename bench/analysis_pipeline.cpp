@@ -9,6 +9,7 @@
 // than 10^5 (linear growth would be 10).
 
 #include "bench_support.hpp"
+#include "corpus/memory_reuse.hpp"
 #include "engine/analysis.hpp"
 #include "engine/timeline_json.hpp"
 #include "results/results_listing.hpp"
@@ -140,7 +141,7 @@ std::size_t run_pipeline(const std::string& timeline, const AnalysisOptions& opt
 } // namespace
 
 int main() {
-    tonvale::bench::keep_freed_memory();
+    tonvale::keep_freed_memory();
     AnalysisOptions auto_pedal;
     auto_pedal.pedal_mode = "Auto";
     AnalysisOptions time_segments;

@@ -5,6 +5,7 @@
 // traced one what asking "why this chord?" adds.
 
 #include "bench_support.hpp"
+#include "corpus/memory_reuse.hpp"
 #include "engine/analysis.hpp"
 #include "engine/musicxml_reader.hpp"
 
@@ -33,7 +34,7 @@ std::size_t note_count(const EventProvenance& provenance) {
 } // namespace
 
 int main() {
-    tonvale::bench::keep_freed_memory();
+    tonvale::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
         return 0;

@@ -5,8 +5,6 @@
 
 #include "session/input_kind.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -27,14 +25,6 @@ inline double seconds(const std::function<void()>& run) {
     const double start = cpu_seconds();
     run();
     return cpu_seconds() - start;
-}
-
-// Keeps freed memory in the process, so that the repeated runs measure the work and not
-// the kernel handing out fresh pages. glibc refuses a mapping threshold above half its
-// 64 MiB heap size, so 32 MiB is the most that takes.
-inline void keep_freed_memory() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 // The scores of the corpus's large/ folder in name order; without the corpus, empty, and

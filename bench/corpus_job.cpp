@@ -6,6 +6,7 @@
 // processor seconds show how much of the machine the run had.
 
 #include "corpus/corpus_job.hpp"
+#include "corpus/memory_reuse.hpp"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,6 +42,7 @@ Measure measure(const std::vector<fs::path>& roots, unsigned jobs) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        tonvale::keep_freed_memory(); // as tonvale-cli corpus does
         const fs::path out =
             fs::temp_directory_path() / ("tonvale-bench-" + std::to_string(getpid()));
         tonvale::CorpusRequest request;

@@ -6,6 +6,7 @@
 // the best of a few interleaved runs.
 
 #include "bench_support.hpp"
+#include "corpus/memory_reuse.hpp"
 #include "engine/analysis.hpp"
 #include "engine/bounded_file.hpp"
 #include "engine/musicxml_reader.hpp"
@@ -34,7 +35,7 @@ constexpr int RUNS = 5;
 } // namespace
 
 int main() {
-    tonvale::bench::keep_freed_memory();
+    tonvale::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
         return 0;

@@ -7,6 +7,7 @@
 // of this process, the best of a few interleaved runs.
 
 #include "bench_support.hpp"
+#include "corpus/memory_reuse.hpp"
 #include "engine/analysis.hpp"
 #include "engine/musicxml_reader.hpp"
 #include "session/analysis_session.hpp"
@@ -27,7 +28,7 @@ constexpr int RUNS = 3;
 } // namespace
 
 int main() {
-    tonvale::bench::keep_freed_memory();
+    tonvale::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
         return 0;

@@ -11,6 +11,7 @@
 // cost, which on a virtual machine is large and erratic.
 
 #include "bench_support.hpp"
+#include "corpus/memory_reuse.hpp"
 #include "engine/bounded_file.hpp"
 #include "engine/error.hpp"
 #include "engine/musicxml_reader.hpp"
@@ -37,7 +38,7 @@ constexpr int RUNS = 15;
 } // namespace
 
 int main() {
-    tonvale::bench::keep_freed_memory();
+    tonvale::keep_freed_memory();
     const std::vector<fs::path> files = tonvale::bench::large_corpus_scores();
     if (files.empty()) {
         return 0;
