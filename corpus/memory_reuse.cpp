@@ -5,9 +5,12 @@
 namespace tonvale {
 
 void keep_freed_memory() {
-    constexpr int ONE_GIBIBYTE = 1 << 30;
-    mallopt(M_MMAP_THRESHOLD, ONE_GIBIBYTE);
-    mallopt(M_TRIM_THRESHOLD, ONE_GIBIBYTE);
+    // glibc refuses a mapping threshold above half its 64 MiB heap size, and a refused one
+    // leaves the fixed default of 128 KiB in force once the trim threshold is set.
+    constexpr int LARGEST_MAPPING_THRESHOLD = 32 << 20;
+    constexpr int NEVER_TRIM = 1 << 30;
+    mallopt(M_MMAP_THRESHOLD, LARGEST_MAPPING_THRESHOLD);
+    mallopt(M_TRIM_THRESHOLD, NEVER_TRIM);
 }
 
 } // namespace tonvale
