@@ -2,6 +2,7 @@
 
 #include "corpus/corpus_output.hpp"
 #include "corpus/corpus_tables.hpp"
+#include "corpus/memory_reuse.hpp"
 #include "engine/error.hpp"
 
 #include <algorithm>
@@ -75,13 +76,15 @@ public:
         failed_ += output.failed ? 1 : 0;
         waiting_bytes_ += size_of(output);
         finished_.emplace(index, std::move(output));
-        ready_.notify_one();
+        if (worth_writing()) {
+            ready_.notify_one();
+        }
     }
 
-    // Waits up to `timeout` for the next score in order; returns those finished in order.
+    // Waits up to `timeout` for a batch of scores in order; returns those finished in order.
     std::vector<PieceOutput> collect(std::chrono::milliseconds timeout) {
         std::unique_lock lock(mutex_);
-        ready_.wait_for(lock, timeout, [&] { return finished_.contains(written_); });
+        ready_.wait_for(lock, timeout, [&] { return worth_writing(); });
         std::vector<PieceOutput> outputs;
         for (auto it = finished_.find(written_); it != finished_.end() && it->first == written_;
              it = finished_.erase(it), ++written_) {
@@ -106,6 +109,17 @@ public:
     }
 
 private:
+    // Waking the writer for every score would take a processor from a worker hundreds of
+    // times a second; it is woken for a batch, for the last scores, or before the
+    // workers would have to wait for room.
+    static constexpr std::size_t WRITE_BATCH = 32;
+
+    bool worth_writing() const {
+        return finished_.contains(written_) &&
+               (finished_.size() >= WRITE_BATCH || done_ == total_ ||
+                next_ >= written_ + MAX_AHEAD / 2 || waiting_bytes_ > MAX_WAITING_BYTES / 2);
+    }
+
     static std::size_t size_of(const PieceOutput& output) {
         return output.records.piece.size() + output.records.events.size() +
                output.records.root_motion.size();
@@ -151,6 +165,7 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
     StopOnExit stop_on_exit{queue};
     for (unsigned i = 0; i < jobs; ++i) {
         workers.emplace_back([&] {
+            prefer_huge_pages_for_thread_heap();
             while (const auto index = queue.take(cancel)) {
                 queue.finish(*index, analyse(files[*index], request.settings));
             }

@@ -1,6 +1,11 @@
 #include "corpus/memory_reuse.hpp"
 
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace tonvale {
 
@@ -11,6 +16,22 @@ void keep_freed_memory() {
     constexpr int NEVER_TRIM = 1 << 30;
     mallopt(M_MMAP_THRESHOLD, LARGEST_MAPPING_THRESHOLD);
     mallopt(M_TRIM_THRESHOLD, NEVER_TRIM);
+}
+
+void prefer_huge_pages_for_thread_heap() {
+    // glibc gives every thread arena but the main one a heap of 64 MiB of address space,
+    // aligned to its size (that alignment is how it finds a chunk's arena), and grows it
+    // in place. Advice on the whole of it covers all it will grow into. Advice that lands
+    // elsewhere, say on the main arena, only makes more memory eligible for huge pages.
+    constexpr std::uintptr_t THREAD_HEAP_BYTES = std::uintptr_t{64} << 20;
+    const std::unique_ptr<void, decltype(&std::free)> probe(std::malloc(1), &std::free);
+    if (!probe) {
+        return;
+    }
+    const std::uintptr_t heap =
+        reinterpret_cast<std::uintptr_t>(probe.get()) & ~(THREAD_HEAP_BYTES - 1);
+    // Refused advice (no transparent huge pages, an older kernel) changes nothing.
+    madvise(reinterpret_cast<void*>(heap), THREAD_HEAP_BYTES, MADV_HUGEPAGE);
 }
 
 } // namespace tonvale

@@ -11,4 +11,11 @@ namespace tonvale {
 // reaches at its largest score anyway.
 void keep_freed_memory();
 
+// Lets the kernel back the calling thread's malloc heap with transparent huge pages, on
+// systems that grant them on request. A worker first touches all of its heap up to the
+// size of the largest score it reads, one page fault per 4 KiB page otherwise; on a
+// virtual machine each of those faults costs microseconds, and two workers faulting at
+// once slow each other. Call it at the start of a worker thread.
+void prefer_huge_pages_for_thread_heap();
+
 } // namespace tonvale

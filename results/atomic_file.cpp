@@ -102,6 +102,19 @@ void StagedFile::write(std::string_view content) {
     write_all(buffer_);
     buffer_.clear();
     write_all(content);
+    start_writeback();
+}
+
+void StagedFile::start_writeback() {
+    // A long table (a corpus run's events) would otherwise reach the disk only in the
+    // final fsync, which then waits for all of it. Started as it grows, the writing
+    // overlaps the work that produces the rest; errors surface in that fsync.
+    constexpr off_t WRITEBACK_STEP = 1 << 20;
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end >= written_back_ + WRITEBACK_STEP) {
+        ::sync_file_range(fd_, written_back_, end - written_back_, SYNC_FILE_RANGE_WRITE);
+        written_back_ = end;
+    }
 }
 
 void StagedFile::close() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace tonvale {
 
 // A file written piece by piece into a temporary file in the target's folder, which
@@ -30,12 +32,14 @@ public:
 private:
     [[noreturn]] void fail(int error_number);
     void write_all(std::string_view bytes);
+    void start_writeback();
 
     std::filesystem::path target_;
     std::string temporary_;
     int fd_ = -1;
     bool closed_ = false;
     std::string buffer_;
+    off_t written_back_ = 0; // the bytes whose writing to disk has been started
 };
 
 // Writes `content` to `target` through a temporary file in the same folder that
