@@ -166,12 +166,12 @@ void MidiChordAnalyzer::export_grid_picture(PictureFormat format) {
         return;
     }
     const EventMap listed = session_.listed_events();
-    std::optional<EventPlaces> places;
-    if (session_.event_places() != nullptr) {
-        places = *session_.event_places();
+    std::optional<EventLabels> labels;
+    if (session_.event_labels() != nullptr) {
+        labels = *session_.event_labels();
     }
     GridDrawing drawing(listed, session_.options().custom_strength_map, session_.rule_params(),
-                        places);
+                        labels);
     tonvale::export_grid_picture(dialogs_, this, format, drawing, GridPictureStyle{}, session_);
 }
 

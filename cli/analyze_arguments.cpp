@@ -35,6 +35,8 @@ file (.txt; then only the listing options and the preset apply).
 Labels (the analysis and its files stay as they are):
   --bars-as-printed                the listing names the score's own measure numbers
                                    and the beat within the measure
+  --names-as-written               the listing spells roots and basses as the score
+                                   writes those notes (Bb, not A#)
 
   --help                           show this text
 )";
@@ -59,7 +61,9 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
         } else if (arg == "--events-json") {
             request.events_json_path = value();
         } else if (arg == "--bars-as-printed") {
-            request.bars_as_printed = true;
+            request.display.bars_as_printed = true;
+        } else if (arg == "--names-as-written") {
+            request.display.names_as_written = true;
         } else if (arg == "--provenance") {
             request.provenance = true;
         } else if (arg == "--pdf") {

@@ -2,6 +2,7 @@
 
 #include "annotate/score_annotation.hpp"
 #include "engine/analysis_options.hpp"
+#include "session/display_options.hpp"
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct AnalyzeRequest {
     std::optional<std::string> review_path;
     std::optional<std::string> events_json_path;
     bool provenance = false;             // the events JSON also explains each event
-    bool bars_as_printed = false;        // the listing names the printed measures
+    DisplayOptions display;              // how the listing labels the events
     std::optional<std::string> pdf_path; // the chord grid as PDF
     bool pdf_resolutions = false;
     bool pdf_entropy = false;

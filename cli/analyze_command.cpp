@@ -32,7 +32,7 @@ int analyze(const AnalyzeRequest& request) {
     AnalysisSession session;
     session.set_options(resolved.options);
     session.set_strength(resolved.options.custom_strength_map, resolved.rule_params);
-    session.set_display_options(DisplayOptions{request.bars_as_printed});
+    session.set_display_options(request.display);
     load_input(session, request.input);
 
     Outputs outputs;

@@ -427,10 +427,11 @@ void MusicXmlPartReader::count_note(bool cue, bool rest, bool pitched, bool grac
 
 void MusicXmlPartReader::add_pitch(const PitchText& pitch, const NoteDetail& detail, bool chord,
                                    const PartClock::Ticks& ticks) {
-    int shift =
+    const Transposition& transposition =
         staff_transposition_.empty()
             ? transposition_
             : transposition_of_staff(detail.staff ? whole_number(*detail.staff, "<staff>") : 1);
+    const int shift = transposition.semitones;
     bool rounded = false;
     std::int64_t midi = written_pitch(pitch, rounded) + shift;
     if (midi < 0 || midi > 127) {
@@ -446,9 +447,12 @@ void MusicXmlPartReader::add_pitch(const PitchText& pitch, const NoteDetail& det
         TimelineElement& element = reading_.elements[*chord_element_];
         element.pitches.push_back(static_cast<int>(midi));
         element.kind = TimelineElement::Kind::Chord;
-        if (tied && element.pitches.size() <= 64) {
-            reading_.sources[*chord_element_].tied_over |= std::uint64_t{1}
-                                                           << (element.pitches.size() - 1);
+        if (sources_) {
+            ElementSource& source = reading_.sources[*chord_element_];
+            if (tied && element.pitches.size() <= 64) {
+                source.tied_over |= std::uint64_t{1} << (element.pitches.size() - 1);
+            }
+            source.letters += sounding_letter(pitch, transposition);
         }
         return;
     }
@@ -469,7 +473,8 @@ void MusicXmlPartReader::add_pitch(const PitchText& pitch, const NoteDetail& det
         {TimelineElement::Kind::Note, offset, length, {static_cast<int>(midi)}});
     if (sources_) {
         reading_.sources.push_back({index_, measure_index_, staff_number(detail.staff),
-                                    std::string(detail.voice), shift, tied ? 1u : 0u});
+                                    std::string(detail.voice), shift, tied ? 1u : 0u,
+                                    std::string(1, sounding_letter(pitch, transposition))});
     }
     chord_element_ = reading_.elements.size() - 1;
 }
@@ -588,15 +593,29 @@ void MusicXmlPartReader::read_time(XmlPullReader& xml) {
 void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
     const std::optional<std::string_view> number = xml.attribute("number");
     std::int64_t semitones = 0;
+    std::int64_t octaves = 0;
+    std::optional<std::int64_t> diatonic;
+    bool spelled = true;
     while (xml.next_child()) {
         if (xml.named("chromatic")) {
             semitones += round_half_away_from_zero(parse_decimal(trimmed(xml.text())));
+        } else if (xml.named("diatonic")) {
+            // It only spells notes: a reader that cannot use it leaves them unspelled.
+            std::optional<Rational> steps;
+            try {
+                steps = parse_decimal(trimmed(xml.text()));
+            } catch (const Error&) {
+            }
+            spelled = steps && steps->denominator() == 1 && *steps >= Rational(-100) &&
+                      *steps <= Rational(100);
+            diatonic = spelled ? steps->numerator() : 0;
         } else if (xml.named("octave-change")) {
-            std::int64_t octaves = strict_whole_number(trimmed(xml.text()), "<octave-change>");
-            if (octaves < -20 || octaves > 20) {
+            const std::int64_t change = strict_whole_number(trimmed(xml.text()), "<octave-change>");
+            if (change < -20 || change > 20) {
                 throw Error("<octave-change> is out of range");
             }
-            semitones += 12 * octaves;
+            semitones += 12 * change;
+            octaves += change;
         } else {
             xml.skip_rest();
         }
@@ -608,12 +627,18 @@ void MusicXmlPartReader::read_transpose(XmlPullReader& xml) {
         number ? std::optional(strict_whole_number(*number, "the transposition's staff number"))
                : std::nullopt;
     note_transposition(static_cast<int>(semitones), staff);
+    Transposition transposition{static_cast<int>(semitones), std::nullopt};
+    const std::int64_t chromatic = semitones - 12 * octaves;
+    if (spelled && (diatonic || chromatic % 12 == 0)) {
+        transposition.letters =
+            static_cast<int>(diatonic.value_or(7 * (chromatic / 12)) + 7 * octaves);
+    }
     if (!staff) {
-        transposition_ = static_cast<int>(semitones);
+        transposition_ = transposition;
         staff_transposition_.clear();
         return;
     }
-    staff_transposition_[*staff] = static_cast<int>(semitones);
+    staff_transposition_[*staff] = transposition;
 }
 
 void MusicXmlPartReader::note_transposition(int semitones, std::optional<std::int64_t> staff) {
@@ -625,13 +650,24 @@ void MusicXmlPartReader::note_transposition(int semitones, std::optional<std::in
         return;
     }
     // Each staff may get its own in the first measure that has one; later ones change it.
-    const int before = staff ? transposition_of_staff(*staff) : transposition_;
+    const int before = (staff ? transposition_of_staff(*staff) : transposition_).semitones;
     if (measure_index_ != *first_transpose_measure_ && semitones != before) {
         log_->report.transposition_changes.add(here());
     }
 }
 
-int MusicXmlPartReader::transposition_of_staff(std::int64_t staff) const {
+char MusicXmlPartReader::sounding_letter(const PitchText& pitch, const Transposition& by) {
+    static constexpr std::string_view LETTERS = "CDEFGAB";
+    const std::size_t step = LETTERS.find(trimmed(*pitch.step).front());
+    if (!by.letters || step == std::string_view::npos) {
+        return '?';
+    }
+    const int moved = (static_cast<int>(step) + *by.letters % 7 + 7) % 7;
+    return LETTERS[static_cast<std::size_t>(moved)];
+}
+
+const MusicXmlPartReader::Transposition&
+MusicXmlPartReader::transposition_of_staff(std::int64_t staff) const {
     auto found = staff_transposition_.find(staff);
     return found == staff_transposition_.end() ? transposition_ : found->second;
 }

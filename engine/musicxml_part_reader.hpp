@@ -81,10 +81,20 @@ private:
     void read_attributes(XmlPullReader& xml);
     void read_time(XmlPullReader& xml);
     void read_transpose(XmlPullReader& xml);
+    // What a <transpose> adds to a written note to make it sound.
+    struct Transposition {
+        int semitones = 0;
+        // Letter names it moves a note by (<diatonic>, seven per octave); unknown when a
+        // score transposes by more than octaves without saying.
+        std::optional<int> letters = 0;
+    };
     // Notes a <transpose> in the part's info or, after the part's first, as a change.
     void note_transposition(int semitones, std::optional<std::int64_t> staff);
     void read_barline(XmlPullReader& xml);
-    int transposition_of_staff(std::int64_t staff) const;
+    const Transposition& transposition_of_staff(std::int64_t staff) const;
+    // The letter a written note sounds as: its step moved by the transposition's letters;
+    // '?' when they are unknown. The step was checked when the pitch was read.
+    static char sounding_letter(const PitchText& pitch, const Transposition& by);
 
     const XmlSourceLocation* location_;
     ImportLog* log_;
@@ -96,8 +106,8 @@ private:
     PartClock clock_;
     int beats_ = 4; // the time signature in force (4/4 until one is given)
     int beat_type_ = 4;
-    int transposition_ = 0;                           // semitones, for every staff
-    std::map<std::int64_t, int> staff_transposition_; // overrides by staff number
+    Transposition transposition_;                               // for every staff
+    std::map<std::int64_t, Transposition> staff_transposition_; // overrides by staff number
     std::optional<std::uint32_t> first_transpose_measure_;
     std::set<std::string, std::less<>> voices_; // those in reading_.info.voices
     bool divisions_known_ = false;              // given, or their absence reported

@@ -90,6 +90,10 @@ struct ElementSource {
     // Bit i: pitches[i] carries a tie stop (tied over from an earlier note, which stays an
     // element of its own). Pitches after the 64th are never marked.
     std::uint64_t tied_over = 0;
+    // Per pitch, the letter ('A' to 'G') the score spells its sounding note with, so that
+    // with the pitch class it gives the note's name as written (B flat, not A sharp); '?'
+    // where a transposition leaves it unknown.
+    std::string letters;
     friend bool operator==(const ElementSource&, const ElementSource&) = default;
 };
 

@@ -70,9 +70,13 @@ inline void check_sources_and_report(const std::string& file, const Score& score
     if (score.sources.size() != score.elements.size()) {
         fail("a read score without a source for each element");
     }
-    for (const ElementSource& source : score.sources) {
+    for (std::size_t i = 0; i < score.sources.size(); ++i) {
+        const ElementSource& source = score.sources[i];
         if (source.part >= score.parts.size() || source.measure >= score.measures.size()) {
             fail("a source that names no part or no measure of the score");
+        }
+        if (source.letters.size() != score.elements[i].pitches.size()) {
+            fail("a source without one spelled letter per pitch");
         }
     }
     import_report_text(score);

@@ -88,14 +88,14 @@ QFont grid_font(int pixels) {
 
 GridDrawing::GridDrawing(const EventMap& events, const std::optional<StrengthMap>& strength_map,
                          const std::optional<RuleParams>& rule_params,
-                         const std::optional<EventPlaces>& places)
-    : events_(events), strength_map_(strength_map), rule_params_(rule_params), places_(places) {
+                         const std::optional<EventLabels>& labels)
+    : events_(events), strength_map_(strength_map), rule_params_(rule_params), labels_(labels) {
     rebuild();
 }
 
 void GridDrawing::rebuild() {
     columns_ =
-        grid_columns(events_, false, strength_map_, rule_params_, places_ ? &*places_ : nullptr);
+        grid_columns(events_, false, strength_map_, rule_params_, labels_ ? &*labels_ : nullptr);
     categories_.assign(columns_.size(), std::nullopt);
     label_texts_.clear();
     for (const GridColumn& column : columns_) {

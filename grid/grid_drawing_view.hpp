@@ -51,10 +51,10 @@ QFont grid_font(int pixels);
 // categories are scored when it is first drawn in colour after a rebuild.
 class GridDrawing {
 public:
-    // `places` names the columns other than by their keys' bar.beat when it holds a value.
+    // `labels` names the columns other than by their keys' bar.beat when it holds a value.
     GridDrawing(const EventMap& events, const std::optional<StrengthMap>& strength_map,
                 const std::optional<RuleParams>& rule_params,
-                const std::optional<EventPlaces>& places);
+                const std::optional<EventLabels>& labels);
 
     // The columns anew from the events and the maps as they are now.
     void rebuild();
@@ -85,7 +85,7 @@ private:
     const EventMap& events_;
     const std::optional<StrengthMap>& strength_map_;
     const std::optional<RuleParams>& rule_params_;
-    const std::optional<EventPlaces>& places_;
+    const std::optional<EventLabels>& labels_;
     std::vector<GridColumn> columns_;
     std::vector<QString> label_texts_;
     std::vector<std::optional<std::vector<std::string_view>>> categories_;

@@ -8,11 +8,12 @@ namespace tonvale {
 
 GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with_categories,
                        const std::optional<StrengthMap>& strength_map,
-                       const std::optional<RuleParams>& rule_params, const EventPlaces* places) {
+                       const std::optional<RuleParams>& rule_params, const EventLabels* labels) {
     GridColumn column;
     column.key = key;
-    const EventPlace place = place_of(key, places);
-    column.label = place.bar + "." + std::to_string(place.beat);
+    EventLabel label = label_of(key, labels);
+    column.label = label.bar + "." + std::to_string(label.beat);
+    column.names = std::move(label.names);
     column.drives = drives_by_row_root(record.chords);
     if (with_categories) {
         const auto categories = event_strength_categories(record, strength_map, rule_params);
@@ -45,12 +46,12 @@ GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with
 std::vector<GridColumn> grid_columns(const EventMap& events, bool with_categories,
                                      const std::optional<StrengthMap>& strength_map,
                                      const std::optional<RuleParams>& rule_params,
-                                     const EventPlaces* places) {
+                                     const EventLabels* labels) {
     std::vector<GridColumn> columns;
     columns.reserve(events.size());
     for (const auto& [key, record] : events) {
         columns.push_back(
-            grid_column(key, record, with_categories, strength_map, rule_params, places));
+            grid_column(key, record, with_categories, strength_map, rule_params, labels));
     }
     return columns;
 }

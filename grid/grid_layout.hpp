@@ -3,7 +3,7 @@
 #include "engine/event_map.hpp"
 #include "grid/chord_categories.hpp"
 #include "harmony/strength_map.hpp"
-#include "results/event_places.hpp"
+#include "results/event_labels.hpp"
 #include "scoring/rule_parameters.hpp"
 
 #include <optional>
@@ -23,21 +23,22 @@ struct GridColumn {
     std::vector<bool> bass_on_circle;
     std::vector<std::string_view> categories; // strength category of each drive
     std::string label;                        // "{bar}.{beat}"
+    WrittenNames names; // how the score writes the event's notes, for the names shown
 };
 
 // The columns of an event map in key order. Strength categories are filled in only
 // when `with_categories` is set (scoring every drive costs time). Labels are "bar.beat"
-// of each event's place in `places`, or of its key.
+// of each event's label in `labels`, or of its key; the label's written names come along.
 std::vector<GridColumn> grid_columns(const EventMap& events, bool with_categories,
                                      const std::optional<StrengthMap>& strength_map,
                                      const std::optional<RuleParams>& rule_params,
-                                     const EventPlaces* places = nullptr);
+                                     const EventLabels* labels = nullptr);
 
 // The column of one event (see grid_columns).
 GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with_categories,
                        const std::optional<StrengthMap>& strength_map,
                        const std::optional<RuleParams>& rule_params,
-                       const EventPlaces* places = nullptr);
+                       const EventLabels* labels = nullptr);
 
 // A resolution arrow from the drive in (column, row) to the drive in
 // (column + 1, row + 1): the next event holds a drive a perfect fifth lower.

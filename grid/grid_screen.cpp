@@ -13,8 +13,10 @@ std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& col
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const int column = static_cast<int>(c);
         for (const RowDrive& drive : columns[c].drives) {
+            const std::optional<WrittenName> written = written_name(drive.chord, columns[c].names);
             positions.push_back(
-                {column, drive.row, cell_centre_x(column), cell_centre_y(drive.row), drive.chord});
+                {column, drive.row, cell_centre_x(column), cell_centre_y(drive.row),
+                 written ? std::string(written->root) + std::string(written->rest) : drive.chord});
         }
     }
     return positions;

@@ -37,7 +37,7 @@ struct ChordPosition {
     int row = 0;
     int x = 0;
     int y = 0;
-    std::string chord;
+    std::string chord; // as the tooltip names it (its root as written, with names as written)
 };
 
 std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& columns);

@@ -35,7 +35,7 @@ namespace tonvale {
 GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, SessionNotifier& notifier,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs), notifier_(notifier),
-      drawing_(events, custom_strength_map, custom_rule_params, places) {
+      drawing_(events, custom_strength_map, custom_rule_params, labels) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titled(QStringLiteral("Chord Grid Visualization"),
                           QString::fromStdString(session_.input_name())));
@@ -48,8 +48,8 @@ GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, Session
     custom_strength_map = session_.options().custom_strength_map;
     custom_rule_params = session_.rule_params();
     events = session_.listed_events();
-    if (session_.event_places() != nullptr) {
-        places = *session_.event_places();
+    if (session_.event_labels() != nullptr) {
+        labels = *session_.event_labels();
     }
     if (!session_.options().include_non_drive_events) {
         std::erase_if(events, [](const auto& entry) { return entry.second.chords.empty(); });
@@ -342,7 +342,7 @@ void GridWindow::export_pdf() {
     }
     request.footer_file_name = session_.footer_file_name();
     request.events = &events;
-    request.places = places ? &*places : nullptr;
+    request.labels = labels ? &*labels : nullptr;
     export_reporting(dialogs_, this, QStringLiteral("PDF"), *path,
                      [&] { tonvale::export_pdf(request, path->toStdString()); });
 }

@@ -76,7 +76,7 @@ public:
     std::optional<StrengthMap> custom_strength_map;
     std::optional<RuleParams> custom_rule_params;
     EventMap events;
-    std::optional<EventPlaces> places; // the session's labels when they are not the keys'
+    std::optional<EventLabels> labels; // the session's labels when they are not the keys'
     std::vector<EventKey> sorted_events;
     std::vector<ChordPosition> chord_positions;
     std::optional<std::vector<EntropyPoint>> entropy_points;

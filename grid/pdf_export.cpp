@@ -103,7 +103,7 @@ public:
     std::string render() {
         const EventMap& events = *request_.events;
         const auto columns = grid_columns(events, request_.color, request_.strength_map,
-                                          request_.rule_params, request_.places);
+                                          request_.rule_params, request_.labels);
         layout_ = pdf_page_layout(columns.size(), request_.show_entropy);
         std::vector<double> entropies;
         if (request_.show_entropy) {

@@ -2,7 +2,7 @@
 
 #include "engine/event_map.hpp"
 #include "harmony/strength_map.hpp"
-#include "results/event_places.hpp"
+#include "results/event_labels.hpp"
 #include "scoring/rule_parameters.hpp"
 
 #include <filesystem>
@@ -21,7 +21,7 @@ struct PdfExportRequest {
     std::optional<RuleParams> rule_params;
     std::string footer_file_name;        // left of the footer; empty for none
     std::filesystem::path font_path;     // a TrueType font holding ♭, ♯ and superscripts
-    const EventPlaces* places = nullptr; // column labels other than the keys' bar.beat
+    const EventLabels* labels = nullptr; // column labels other than the keys' bar.beat
 };
 
 // Cell size and pagination on an A4 landscape page, in points.

@@ -46,6 +46,19 @@ void append_typeset(std::string& out, std::string_view text) {
     out.append(text.substr(done));
 }
 
+// Appends a chord or note name typeset, its root as `names` writes it when given and it
+// has one: a written root is typeset whole, so a double sharp shows as two "♯".
+void append_name(std::string& out, std::string_view name, const WrittenNames* names) {
+    if (names != nullptr) {
+        if (const std::optional<WrittenName> written = written_name(name, *names)) {
+            out += beautify_chord(written->root);
+            append_typeset(out, written->rest);
+            return;
+        }
+    }
+    append_typeset(out, name);
+}
+
 void append_number(std::string& out, int value) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -114,8 +127,9 @@ std::vector<int> signature_numbers(const std::vector<const Entry*>& events) {
     return result;
 }
 
-// Appends the record's drives typeset, each followed by its marks, joined by ", ".
-void append_drives(std::string& out, const EventRecord& record) {
+// Appends the record's drives typeset, each followed by its marks, joined by ", ", their
+// roots as `names` writes them when given.
+void append_drives(std::string& out, const EventRecord& record, const WrittenNames* names) {
     // Names and chord_info keys sort alike, so one walk finds every name's marks.
     auto info = record.chord_info.begin();
     bool first = true;
@@ -129,7 +143,7 @@ void append_drives(std::string& out, const EventRecord& record) {
             out += ", ";
         }
         first = false;
-        append_typeset(out, chord);
+        append_name(out, chord, names);
         if (marks.clean_stack) {
             out += CLEAN_STACK_SYMBOL;
         }
@@ -151,6 +165,16 @@ void join_basses(std::string& out, const EventRecord& record) {
     }
 }
 
+// Appends the record's basses typeset, joined by "+", as `names` writes them when given.
+void append_basses(std::string& out, const EventRecord& record, const WrittenNames* names) {
+    for (std::size_t k = 0; k < record.basses.size(); ++k) {
+        if (k > 0) {
+            out += '+';
+        }
+        append_name(out, record.basses[k], names);
+    }
+}
+
 } // namespace
 
 EventMap to_event_map(const ProcessedEvents& events) {
@@ -169,7 +193,7 @@ std::string typeset_accidentals(std::string_view text) {
 }
 
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
-                            bool include_non_drive_events, const EventPlaces* places) {
+                            bool include_non_drive_events, const EventLabels* labels) {
     ResultsListing listing;
     if (events.empty()) {
         return listing;
@@ -199,6 +223,7 @@ ResultsListing list_results(const EventMap& events, bool remove_repeats,
     bool previous_non_drive = false;
     std::string previous_basses;
     std::string basses;
+    EventLabel label; // the key's own unless `labels` has one
     for (const Entry* entry : sequence) {
         const auto& [key, record] = *entry;
         const bool non_drive = record.chords.empty();
@@ -211,25 +236,30 @@ ResultsListing list_results(const EventMap& events, bool remove_repeats,
         }
         listing.processed_events.push_back(entry);
         text += "Bar ";
-        if (places == nullptr) {
+        if (labels == nullptr) {
             append_number(text, key.bar);
             text += ", Beat ";
             append_number(text, key.beat);
         } else {
-            const EventPlace place = place_of(key, places);
-            text += place.bar;
+            label = label_of(key, labels);
+            text += label.bar;
             text += ", Beat ";
-            append_number(text, place.beat);
+            append_number(text, label.beat);
         }
         text += " (";
         append_typeset(text, key.time_signature);
         text += "): ";
         if (!non_drive) {
-            append_drives(text, record);
+            append_drives(text, record, labels == nullptr ? nullptr : &label.names);
             text += ' ';
         }
         text += "(bass = ";
-        append_typeset(text, basses);
+        if (labels == nullptr) {
+            append_typeset(text, basses);
+        } else {
+            // Runs of events are told apart above by the analysis's names, whatever is shown.
+            append_basses(text, record, &label.names);
+        }
         text += ")\n";
         previous_non_drive = non_drive;
         previous_basses.swap(basses);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/event_map.hpp"
-#include "results/event_places.hpp"
+#include "results/event_labels.hpp"
 
 #include <string>
 #include <string_view>
@@ -24,13 +24,14 @@ struct ResultsListing {
 // {drives} (bass = {basses})" per listed event, then the legend. `remove_repeats` drops
 // immediately repeated runs of events with the same chords and basses;
 // `include_non_drive_events` keeps events without drives (a run of them over the same bass
-// is always listed once). An empty map gives an empty text without legend. With `places`,
-// the lines name the bar and beat of each event's place there instead of its key's.
+// is always listed once). An empty map gives an empty text without legend. With `labels`,
+// the lines name the bar and beat of each event's label there instead of its key's, and
+// spell its roots and basses with the label's written names.
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
-                            bool include_non_drive_events, const EventPlaces* places = nullptr);
+                            bool include_non_drive_events, const EventLabels* labels = nullptr);
 // The listing points into the map, which must outlive it.
 ResultsListing list_results(EventMap&& events, bool remove_repeats, bool include_non_drive_events,
-                            const EventPlaces* places = nullptr) = delete;
+                            const EventLabels* labels = nullptr) = delete;
 
 // A map of copies of the listed events, such as the grid window keeps.
 EventMap to_event_map(const ProcessedEvents& events);

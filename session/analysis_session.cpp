@@ -12,6 +12,7 @@
 #include "scoring/review_text.hpp"
 #include "session/printed_places.hpp"
 #include "session/resource_path.hpp"
+#include "session/written_names.hpp"
 
 #include <exception>
 #include <system_error>
@@ -104,7 +105,7 @@ void AnalysisSession::clear_results() {
     forget_score_analysis();
     listed_keys_.clear();
     listing_text_.clear();
-    places_.reset();
+    labels_.reset();
 }
 
 void AnalysisSession::analyze() {
@@ -114,7 +115,14 @@ void AnalysisSession::analyze() {
         if (!score_) {
             throw Error("no score is loaded");
         }
-        AnalysisResult result = analyze_score(*score_, options_);
+        // Names as written need the notes of every event: recorded on the way, not by
+        // analysing twice.
+        EventProvenance notes;
+        AnalysisResult result =
+            analyze_score(*score_, options_, display_.names_as_written ? &notes : nullptr);
+        if (display_.names_as_written) {
+            provenance_ = std::move(notes);
+        }
         events_ = std::move(result.events);
         onsets_ = std::move(result.onsets);
         analysed_with_ = options_;
@@ -131,15 +139,21 @@ void AnalysisSession::analyze() {
 void AnalysisSession::relist() {
     listed_keys_.clear();
     listing_text_.clear();
-    places_.reset();
+    labels_.reset();
     if (!events_ || events_->empty()) {
         return;
     }
-    if (display_.bars_as_printed && score_ && !onsets_.empty()) {
-        places_ = printed_places(*score_, onsets_);
+    if (score_ && !onsets_.empty()) {
+        if (display_.bars_as_printed) {
+            labels_ = printed_places(*score_, onsets_);
+        }
+        if (display_.names_as_written) {
+            add_written_names(labels_ ? *labels_ : labels_.emplace(), *detailed_score(),
+                              *provenance());
+        }
     }
     ResultsListing listing = list_results(*events_, options_.remove_repeats,
-                                          options_.include_non_drive_events, event_places());
+                                          options_.include_non_drive_events, event_labels());
     listed_keys_.reserve(listing.processed_events.size());
     for (const EventMap::value_type* entry : listing.processed_events) {
         listed_keys_.push_back(entry->first);
@@ -209,7 +223,7 @@ PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style,
     request.rule_params = rule_params_;
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
-    request.places = event_places();
+    request.labels = event_labels();
     return request;
 }
 

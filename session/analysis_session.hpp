@@ -8,8 +8,9 @@
 #include "engine/score.hpp"
 #include "grid/pdf_export.hpp"
 #include "harmony/strength_map.hpp"
-#include "results/event_places.hpp"
+#include "results/event_labels.hpp"
 #include "scoring/rule_parameters.hpp"
+#include "session/display_options.hpp"
 #include "session/input_kind.hpp"
 
 #include <filesystem>
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace tonvale {
-
-// How the views label events, apart from the analysis: off by default, so that every
-// output stays as it was.
-struct DisplayOptions {
-    // Events named by the score's own measure numbers and the beat within the measure.
-    bool bars_as_printed = false;
-
-    friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
-};
 
 // How the grid of the listed events is drawn in a PDF.
 struct GridPdfStyle {
@@ -56,9 +48,9 @@ public:
     const DisplayOptions& display_options() const { return display_; }
     // Takes effect with the next analyze() or relist().
     void set_display_options(const DisplayOptions& display) { display_ = display; }
-    // The places the listing names when they are not the events' keys (bars as printed, for
-    // events analysed from a score); null otherwise.
-    const EventPlaces* event_places() const { return places_ ? &*places_ : nullptr; }
+    // How the listing and views label the events when the display options relabel them
+    // (bars as printed, names as written, for events analysed from a score); null otherwise.
+    const EventLabels* event_labels() const { return labels_ ? &*labels_ : nullptr; }
 
     // Reads a MusicXML score and makes it the loaded score; no analysis yet.
     void load_score(const std::filesystem::path& path);
@@ -169,7 +161,7 @@ private:
     AnalysisOptions analysed_with_;
     mutable std::optional<EventProvenance> provenance_;
     mutable std::optional<Score> detailed_score_;
-    std::optional<EventPlaces> places_;
+    std::optional<EventLabels> labels_;
     std::vector<EventKey> listed_keys_;
     std::string listing_text_;
     std::optional<std::string> review_text_;

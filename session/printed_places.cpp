@@ -6,10 +6,10 @@
 
 namespace tonvale {
 
-EventPlaces printed_places(const Score& score, const EventOnsets& onsets) {
-    EventPlaces places;
+EventLabels printed_places(const Score& score, const EventOnsets& onsets) {
+    EventLabels labels;
     if (score.measures.empty() || onsets.empty()) {
-        return places;
+        return labels;
     }
     const MetreIndex metre(build_time_signatures(score));
     for (const auto& [key, onset] : onsets) {
@@ -17,11 +17,11 @@ EventPlaces printed_places(const Score& score, const EventOnsets& onsets) {
         const std::optional<PrintedPosition> position =
             printed_position(score.measures, onset, beat_unit);
         if (position && !position->measure_number.empty()) {
-            places.emplace_hint(places.end(), key,
-                                EventPlace{position->measure_number, position->beat});
+            labels.emplace_hint(labels.end(), key,
+                                EventLabel{position->measure_number, position->beat});
         }
     }
-    return places;
+    return labels;
 }
 
 } // namespace tonvale

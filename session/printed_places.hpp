@@ -2,13 +2,13 @@
 
 #include "engine/analysis.hpp"
 #include "engine/score.hpp"
-#include "results/event_places.hpp"
+#include "results/event_labels.hpp"
 
 namespace tonvale {
 
-// Each event's place as the score prints it: the number of the measure that holds its
+// Each event's label as the score prints it: the number of the measure that holds its
 // onset and the beat within that measure, in the beat unit of the metre in force there.
 // An event without an onset, or in a measure without a number, keeps its own bar and beat.
-EventPlaces printed_places(const Score& score, const EventOnsets& onsets);
+EventLabels printed_places(const Score& score, const EventOnsets& onsets);
 
 } // namespace tonvale

@@ -272,6 +272,11 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
                        "measure, instead of bars counted from the time signatures alone (which "
                        "drift after pickups and irregular bars). Labels only: the analysis and "
                        "saved files stay the same.")));
+    names_as_written_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Names as Written"),
+        QStringLiteral("Spell roots and basses as the score writes those notes (B\u266d, not "
+                       "A\u266f; E\u266f, not F), where the event's notes say. Labels only: the "
+                       "analysis and saved files stay the same.")));
 
     area = create_setting_section(
         layout, QStringLiteral("Drive Strength Configuration"),
@@ -322,6 +327,7 @@ void SettingsWindow::fill_from_options() {
     remove_repeats_check->setChecked(options.remove_repeats);
     include_non_drive_check->setChecked(options.include_non_drive_events);
     bars_as_printed_check->setChecked(session_.display_options().bars_as_printed);
+    names_as_written_check->setChecked(session_.display_options().names_as_written);
     pedal_check->setChecked(options.pedal_mode != "Off");
     pedal_mode_combo->setEditText(options.pedal_mode != "Off" ? qt(options.pedal_mode)
                                                               : QStringLiteral("Auto"));
@@ -374,7 +380,10 @@ void SettingsWindow::apply_settings() {
         options, sensitivity_level_from_text(sensitivity_combo->currentText().toStdString()));
 
     session_.set_options(options);
-    session_.set_display_options(DisplayOptions{bars_as_printed_check->isChecked()});
+    DisplayOptions display = session_.display_options();
+    display.bars_as_printed = bars_as_printed_check->isChecked();
+    display.names_as_written = names_as_written_check->isChecked();
+    session_.set_display_options(display);
     emit notifier_.options_changed();
 }
 
@@ -386,6 +395,7 @@ void SettingsWindow::restore_defaults() {
         box->setChecked(true);
     }
     bars_as_printed_check->setChecked(false);
+    names_as_written_check->setChecked(false);
     pedal_check->setChecked(false);
     pedal_mode_combo->setEditText(QStringLiteral("Off"));
     duration_check->setChecked(false);

@@ -87,6 +87,21 @@ void check_sources(const Score& score, const std::string& where) {
         if (element.pitches.size() < 64) {
             EXPECT_EQ(source.tied_over >> element.pitches.size(), 0u) << at;
         }
+        // Each pitch sounds as its letter with at most a double sharp or flat: a wrong
+        // letter from a transposition lands further away.
+        ASSERT_EQ(source.letters.size(), element.pitches.size()) << at;
+        for (std::size_t k = 0; k < element.pitches.size(); ++k) {
+            static constexpr std::string_view LETTERS = "CDEFGAB";
+            static constexpr int NATURAL[] = {0, 2, 4, 5, 7, 9, 11};
+            const std::size_t letter = LETTERS.find(source.letters[k]);
+            if (letter != std::string_view::npos) {
+                const int alter = ((element.pitches[k] - NATURAL[letter]) % 12 + 12) % 12;
+                EXPECT_TRUE(alter <= 2 || alter >= 10)
+                    << at << " pitch " << element.pitches[k] << " as " << source.letters[k];
+            } else {
+                EXPECT_EQ(source.letters[k], '?') << at;
+            }
+        }
         notes += element.pitches.size();
         chords += element.kind == TimelineElement::Kind::Chord ? 1 : 0;
     }

@@ -74,13 +74,14 @@ TEST(ImportReport, EverySourceFollowsItsElementThroughTheSorts) {
     const Score score = clarinet_and_piano();
     ASSERT_EQ(score.sources.size(), score.elements.size());
     ASSERT_EQ(score.elements.size(), 14u);
-    // part, measure, staff, voice, transposition, tied pitches
-    EXPECT_EQ(score.sources[0], (ElementSource{0, 0, 0, "1", -2, 0}));
-    EXPECT_EQ(score.sources[1], (ElementSource{1, 0, 1, "1", 0, 0})); // the grace note
-    EXPECT_EQ(score.sources[3], (ElementSource{1, 0, 2, "5", 0, 0}));
-    EXPECT_EQ(score.sources[4], (ElementSource{0, 0, 0, "1", -2, 1}));   // D5 tied over
-    EXPECT_EQ(score.sources[6], (ElementSource{1, 1, 1, "1", 0, 0b10})); // its G4 tied over
-    EXPECT_EQ(score.sources[11], (ElementSource{0, 3, 0, "1", -2, 0}));  // moved back a beat
+    // part, measure, staff, voice, transposition, tied pitches, sounding letters (the
+    // B flat clarinet's written D sounds as C)
+    EXPECT_EQ(score.sources[0], (ElementSource{0, 0, 0, "1", -2, 0, "C"}));
+    EXPECT_EQ(score.sources[1], (ElementSource{1, 0, 1, "1", 0, 0, "B"})); // the grace note
+    EXPECT_EQ(score.sources[3], (ElementSource{1, 0, 2, "5", 0, 0, "C"}));
+    EXPECT_EQ(score.sources[4], (ElementSource{0, 0, 0, "1", -2, 1, "C"}));    // D5 tied over
+    EXPECT_EQ(score.sources[6], (ElementSource{1, 1, 1, "1", 0, 0b10, "DG"})); // G4 tied over
+    EXPECT_EQ(score.sources[11], (ElementSource{0, 3, 0, "1", -2, 0, "F"}));   // moved back
     // The clarinet's written D5 D5 E5 F5 G5.
     std::vector<int> written;
     for (std::size_t i = 0; i < score.elements.size(); ++i) {
@@ -89,6 +90,42 @@ TEST(ImportReport, EverySourceFollowsItsElementThroughTheSorts) {
         }
     }
     EXPECT_EQ(written, (std::vector<int>{74, 74, 76, 77, 79}));
+}
+
+TEST(ImportReport, SourcesSpellEachPitchWithTheLetterItSoundsAs) {
+    struct Case {
+        std::string transpose; // the <transpose> content, "" for none
+        std::string letters;   // of written D, F sharp and a chord of B flat and E
+    };
+    const std::vector<Case> cases = {
+        {"", "DFBE"},
+        {"<diatonic>-1</diatonic><chromatic>-2</chromatic>", "CEAD"}, // B flat clarinet
+        {"<diatonic>-5</diatonic><chromatic>-9</chromatic>", "FADG"}, // E flat alto sax
+        {"<diatonic>-4</diatonic><chromatic>-7</chromatic><octave-change>-1</octave-change>",
+         "GBEA"},                                      // horn in F
+        {"<octave-change>-1</octave-change>", "DFBE"}, // octaves only
+        {"<chromatic>-12</chromatic>", "DFBE"},        // also an octave
+        {"<chromatic>-2</chromatic>", "????"},         // letters unknown
+        {"<diatonic>x</diatonic><chromatic>-2</chromatic>", "????"},
+    };
+    for (const Case& c : cases) {
+        const std::string measure =
+            "<measure><attributes><divisions>1</divisions>" +
+            (c.transpose.empty() ? "" : "<transpose>" + c.transpose + "</transpose>") +
+            "</attributes>" + note("D", 1) +
+            "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch>"
+            "<duration>1</duration></note>"
+            "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch>"
+            "<duration>1</duration></note>"
+            "<note><chord/><pitch><step>E</step><octave>5</octave></pitch>"
+            "<duration>1</duration></note></measure>";
+        const Score score = parse_score_bytes(one_part(measure), ReadDetail::Sources);
+        std::string letters;
+        for (const ElementSource& source : score.sources) {
+            letters += source.letters;
+        }
+        EXPECT_EQ(letters, c.letters) << c.transpose;
+    }
 }
 
 TEST(ImportReport, SourcesFollowAnOverfullMeasureIntoTheNext) {

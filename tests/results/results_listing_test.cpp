@@ -157,6 +157,25 @@ TEST(ResultsListing, TypesetsEveryPartOfALine) {
               "Bar 1, Beat 1 (A♭9/♭4): C♭✅³, ♭7#9 (bass = G♭+E♯+♭5)\n" + LEGEND);
 }
 
+TEST(ResultsListing, WrittenNamesRespellRootsAndBassesNotTheRuns) {
+    EventMap events;
+    events[{1, 1, "4/4"}] = make_record({{"A#7", true, 2}, {"G"}, {"Cm"}}, {"A#", "G"});
+    events[{1, 3, "4/4"}] = make_record({}, {"D#"});
+    events[{2, 1, "4/4"}] = make_record({}, {"D#"});
+    EventLabels labels;
+    labels[{1, 1, "4/4"}].names[10] = "Bb";
+    labels[{1, 1, "4/4"}].names[7] = "F##";
+    labels[{1, 1, "4/4"}].bar = "1";
+    labels[{1, 3, "4/4"}] = {"1", 3, {}};
+    labels[{1, 3, "4/4"}].names[3] = "Eb";
+    // The second D# event repeats the first's bass as the analysis names it, and is left out
+    // although only the first has a written name.
+    EXPECT_EQ(list_results(events, false, true, &labels).text,
+              "Bar 1, Beat 1 (4/4): B♭7✅², Cm, F♯♯ (bass = B♭+F♯♯)\n"
+              "Bar 1, Beat 3 (4/4): (bass = E♭)\n" +
+                  LEGEND);
+}
+
 TEST(TypesetAccidentals, ReplacesOnlyNoteLetterAccidentalsAndFlatsBeforeDigits) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A#7#5", "A♯7#5"}, {"Bb7b5", "B♭7♭5"}, {"7b5", "7♭5"},       {"Bbb", "B♭b"},

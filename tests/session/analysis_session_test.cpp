@@ -173,7 +173,7 @@ TEST(AnalysisSession, BarsAsPrintedRelabelTheListingOnly) {
     const std::string counted = session.listing_text();
     const std::string analysis = session.analysis_file_text();
     EXPECT_NE(counted.find("Bar 1, Beat 4 (4/4): G7"), std::string::npos) << counted;
-    EXPECT_EQ(session.event_places(), nullptr);
+    EXPECT_EQ(session.event_labels(), nullptr);
 
     session.set_display_options(DisplayOptions{true});
     session.relist();

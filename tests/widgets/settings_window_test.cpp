@@ -111,7 +111,7 @@ TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
     EXPECT_TRUE(settings.title_label->pixmap().isNull());
     EXPECT_EQ(settings.title_label->text(), QStringLiteral("Analysis Settings"));
     auto marks = settings.findChildren<InfoMark*>();
-    ASSERT_EQ(marks.size(), 12);
+    ASSERT_EQ(marks.size(), 13);
     for (InfoMark* mark : marks) {
         EXPECT_EQ(mark->text(), QStringLiteral("i"));
     }
@@ -509,8 +509,8 @@ TEST(SettingsWindowTest, BarsAsPrintedRelabelTheListingAndTheGrid) {
     fixture.window->show_grid_btn->click();
     auto* grid = qobject_cast<GridWindow*>(fixture.window->grid_window());
     ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(grid->places.has_value());
-    EXPECT_EQ(grid->places->at(EventKey{30, 1, "2/4"}), (EventPlace{"31", 1}));
+    ASSERT_TRUE(grid->labels.has_value());
+    EXPECT_EQ(grid->labels->at(EventKey{30, 1, "2/4"}), (EventLabel{"31", 1}));
 
     // The window opens again as the session has it; "Restore defaults" turns it off.
     SettingsWindow& again = fixture.open();

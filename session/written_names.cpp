@@ -1,0 +1,93 @@
+#include "session/written_names.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace tonvale {
+
+std::string spelled_name(char letter, int pitch_class) {
+    static constexpr std::string_view LETTERS = "CDEFGAB";
+    static constexpr std::array<int, 7> NATURAL = {0, 2, 4, 5, 7, 9, 11};
+    const std::size_t step = LETTERS.find(letter);
+    if (step == std::string_view::npos) {
+        return {};
+    }
+    int alter = ((pitch_class - NATURAL[step]) % 12 + 12) % 12;
+    if (alter > 6) {
+        alter -= 12;
+    }
+    if (alter < -2 || alter > 2) {
+        return {};
+    }
+    std::string name(1, letter);
+    name.append(static_cast<std::size_t>(std::abs(alter)), alter > 0 ? '#' : 'b');
+    return name;
+}
+
+namespace {
+
+// The letter the score writes `pitch` of `element` with ('?' when unknown).
+char letter_of(const Score& score, std::size_t element, int pitch) {
+    const std::vector<int>& pitches = score.elements[element].pitches;
+    const std::string& letters = score.sources[element].letters;
+    const auto at = static_cast<std::size_t>(std::find(pitches.begin(), pitches.end(), pitch) -
+                                             pitches.begin());
+    return at < letters.size() ? letters[at] : '?';
+}
+
+WrittenNames names_of(const Score& score, const std::vector<NoteSource>& notes) {
+    // Per pitch class, each way it is written with how many notes write it so, in the
+    // order first met.
+    std::array<std::vector<std::pair<std::string, int>>, 12> ways;
+    for (const NoteSource& note : notes) {
+        if (note.element >= score.elements.size()) {
+            continue;
+        }
+        const int pitch_class = note.pitch % 12;
+        std::string name = spelled_name(letter_of(score, note.element, note.pitch), pitch_class);
+        if (name.empty()) {
+            continue;
+        }
+        auto& counted = ways[static_cast<std::size_t>(pitch_class)];
+        const auto found = std::find_if(counted.begin(), counted.end(),
+                                        [&](const auto& way) { return way.first == name; });
+        if (found == counted.end()) {
+            counted.emplace_back(std::move(name), 1);
+        } else {
+            ++found->second;
+        }
+    }
+    WrittenNames names;
+    for (std::size_t pitch_class = 0; pitch_class < ways.size(); ++pitch_class) {
+        const auto& counted = ways[pitch_class];
+        // max_element keeps the first of equal counts.
+        const auto most =
+            std::max_element(counted.begin(), counted.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most != counted.end()) {
+            names[pitch_class] = most->first;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+void add_written_names(EventLabels& labels, const Score& score, const EventProvenance& provenance) {
+    if (score.sources.size() != score.elements.size()) {
+        return;
+    }
+    for (const auto& [key, notes] : provenance) {
+        auto [entry, added] = labels.try_emplace(key);
+        if (added) {
+            entry->second.bar = std::to_string(key.bar);
+            entry->second.beat = key.beat;
+        }
+        entry->second.names = names_of(score, notes);
+    }
+}
+
+} // namespace tonvale

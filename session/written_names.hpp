@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/event_provenance.hpp"
+#include "engine/score.hpp"
+#include "results/event_labels.hpp"
+
+#include <string>
+
+namespace tonvale {
+
+// The name a note of pitch class `pitch_class` has when the score writes it with `letter`
+// ('A' to 'G'): "Bb", "E#", "Fbb"; empty for an unknown letter ('?') or one more than
+// two semitones away.
+std::string spelled_name(char letter, int pitch_class);
+
+// Gives each event of `provenance` the names its notes are written with in `score` (read
+// with its sources, the same timeline the provenance indexes). Where one pitch class is
+// written two ways at an event, the way most of its notes take wins, the first on a tie.
+// Events without an entry in `labels` get one with their own bar and beat. A score without
+// sources names nothing.
+void add_written_names(EventLabels& labels, const Score& score, const EventProvenance& provenance);
+
+} // namespace tonvale
