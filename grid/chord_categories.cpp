@@ -88,28 +88,37 @@ std::string_view strength_category_color(std::string_view label) {
     return FALLBACK_CATEGORY_COLOR;
 }
 
-std::map<std::string, std::string_view>
-event_strength_categories(const EventRecord& record, const std::optional<StrengthMap>& strength_map,
-                          const std::optional<RuleParams>& rule_params) {
-    std::map<std::string, std::string_view> categories;
+std::map<std::string, double> event_drive_scores(const EventRecord& record,
+                                                 const std::optional<StrengthMap>& strength_map,
+                                                 const std::optional<RuleParams>& rule_params) {
+    std::map<std::string, double> scores;
     if (record.chords.empty()) {
-        return categories;
+        return scores;
     }
     // Scoring with the event's own facts never reads the scorer's event map.
     static const EventMap NO_EVENTS;
     const EntropyAnalyzer scorer(
         NO_EVENTS, [](const std::string&) {}, strength_map, rule_params, 2);
-    std::vector<double> scores;
-    double total = 0;
     for (const std::string& chord : record.chords) {
-        scores.push_back(scorer._compute_score(chord, &record.basses, &record).score);
-        total += scores.back();
+        scores.emplace_hint(scores.end(), chord,
+                            scorer._compute_score(chord, &record.basses, &record).score);
     }
-    std::size_t i = 0;
-    for (const std::string& chord : record.chords) {
-        categories.emplace(chord, total == 0 ? FALLBACK_CATEGORY
-                                             : category_of_share(scores[i] / total * 100));
-        ++i;
+    return scores;
+}
+
+std::map<std::string, std::string_view>
+event_strength_categories(const EventRecord& record, const std::optional<StrengthMap>& strength_map,
+                          const std::optional<RuleParams>& rule_params) {
+    const auto scores = event_drive_scores(record, strength_map, rule_params);
+    double total = 0;
+    for (const auto& [chord, score] : scores) {
+        total += score;
+    }
+    std::map<std::string, std::string_view> categories;
+    for (const auto& [chord, score] : scores) {
+        categories.emplace_hint(categories.end(), chord,
+                                total == 0 ? FALLBACK_CATEGORY
+                                           : category_of_share(score / total * 100));
     }
     return categories;
 }

@@ -72,8 +72,14 @@ std::string_view category_of_share(double share_percent);
 // Fill colour of a category label; FALLBACK_CATEGORY_COLOR for a label not in the table.
 std::string_view strength_category_color(std::string_view label);
 
-// Category of every drive of one event, each scored with its base strength and
-// Factors 1, 2, 5 and 7. Empty for an event without drives.
+// Score of every drive of one event, by name: its base strength and Factors 1, 2, 5
+// and 7, what its share of the event is taken of. Empty for an event without drives.
+std::map<std::string, double> event_drive_scores(const EventRecord& record,
+                                                 const std::optional<StrengthMap>& strength_map,
+                                                 const std::optional<RuleParams>& rule_params);
+
+// Category of every drive of one event by its share of event_drive_scores' sum.
+// Empty for an event without drives.
 std::map<std::string, std::string_view>
 event_strength_categories(const EventRecord& record, const std::optional<StrengthMap>& strength_map,
                           const std::optional<RuleParams>& rule_params);

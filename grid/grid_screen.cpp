@@ -1,6 +1,7 @@
 #include "grid/grid_screen.hpp"
 
 #include "harmony/note_table.hpp"
+#include "scoring/review_cells.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,26 @@ template std::optional<std::size_t> first_hit(const std::vector<ChordPosition>&,
 template std::optional<std::size_t> first_hit(const std::vector<EntropyPoint>&, double, double,
                                               double);
 
+std::string drive_tooltip(std::string_view chord, const DriveDetail* detail) {
+    std::string text = beautify_chord(chord);
+    if (detail != nullptr) {
+        text += " · Bar " + detail->place.bar + ", Beat " + std::to_string(detail->place.beat) +
+                " · strength " + listing_total_text(detail->strength);
+    }
+    return text;
+}
+
 std::optional<std::string> hover_text(const std::vector<ChordPosition>& chords,
                                       const std::vector<EntropyPoint>* entropy_points, double mx,
-                                      double my) {
+                                      double my, const DriveDetailSource& detail_of) {
     const double chord_radius = std::max(30, CELL_SIZE / 2);
     if (const auto hit = first_hit(chords, mx, my, chord_radius)) {
-        return beautify_chord(chords[*hit].chord);
+        const ChordPosition& drive = chords[*hit];
+        if (!detail_of) {
+            return drive_tooltip(drive.chord, nullptr);
+        }
+        const DriveDetail detail = detail_of(drive);
+        return drive_tooltip(drive.chord, &detail);
     }
     if (entropy_points != nullptr) {
         if (const auto hit = first_hit(*entropy_points, mx, my, 6)) {

@@ -2,8 +2,10 @@
 
 #include "grid/grid_layout.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tonvale {
@@ -51,11 +53,24 @@ struct EntropyPoint {
 
 EntropyPoint entropy_point(int column, double entropy);
 
-// The tooltip text at (mx, my): the first drive within 30 px (its name with ♭ and ♯),
-// else the first entropy point within 6 px ("H = 1.000"); nullopt for neither.
+// What a detailed tooltip tells of a drive besides its name.
+struct DriveDetail {
+    EventPlace place;    // of its event, as the listing names it
+    double strength = 0; // its score, of which its grey's share is taken
+};
+// The detail of a drive shape, asked for only when the pointer is over it.
+using DriveDetailSource = std::function<DriveDetail(const ChordPosition&)>;
+
+// A drive's tooltip: its name with ♭ and ♯, followed with a detail by its place and
+// strength ("C♯7 · Bar 12, Beat 3 · strength 85.5").
+std::string drive_tooltip(std::string_view chord, const DriveDetail* detail);
+
+// The tooltip text at (mx, my): the first drive within 30 px (drive_tooltip, with the
+// detail `detail_of` gives when it is set), else the first entropy point within 6 px
+// ("H = 1.000"); nullopt for neither.
 std::optional<std::string> hover_text(const std::vector<ChordPosition>& chords,
                                       const std::vector<EntropyPoint>* entropy_points, double mx,
-                                      double my);
+                                      double my, const DriveDetailSource& detail_of = {});
 
 // The first position within `radius` of (mx, my) in list order, not the nearest.
 template <typename Points>

@@ -25,6 +25,9 @@ struct DisplayOptions {
     // Events named by the score's own measure numbers and the beat within the measure.
     bool bars_as_printed = false;
 
+    // A drive's tooltip in the grid adds its event's place and its strength.
+    bool detailed_tooltips = false;
+
     friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };
 

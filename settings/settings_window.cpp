@@ -272,6 +272,11 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
                        "measure, instead of bars counted from the time signatures alone (which "
                        "drift after pickups and irregular bars). Labels only: the analysis and "
                        "saved files stay the same.")));
+    detailed_tooltips_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Detailed Tooltips"),
+        QStringLiteral("In the chord grid, the tooltip of a drive also names its event's bar "
+                       "and beat (as the listing does) and the drive's strength score, of "
+                       "which its grey's share is taken.")));
 
     area = create_setting_section(
         layout, QStringLiteral("Drive Strength Configuration"),
@@ -322,6 +327,7 @@ void SettingsWindow::fill_from_options() {
     remove_repeats_check->setChecked(options.remove_repeats);
     include_non_drive_check->setChecked(options.include_non_drive_events);
     bars_as_printed_check->setChecked(session_.display_options().bars_as_printed);
+    detailed_tooltips_check->setChecked(session_.display_options().detailed_tooltips);
     pedal_check->setChecked(options.pedal_mode != "Off");
     pedal_mode_combo->setEditText(options.pedal_mode != "Off" ? qt(options.pedal_mode)
                                                               : QStringLiteral("Auto"));
@@ -374,7 +380,10 @@ void SettingsWindow::apply_settings() {
         options, sensitivity_level_from_text(sensitivity_combo->currentText().toStdString()));
 
     session_.set_options(options);
-    session_.set_display_options(DisplayOptions{bars_as_printed_check->isChecked()});
+    DisplayOptions display = session_.display_options();
+    display.bars_as_printed = bars_as_printed_check->isChecked();
+    display.detailed_tooltips = detailed_tooltips_check->isChecked();
+    session_.set_display_options(display);
     emit notifier_.options_changed();
 }
 
@@ -386,6 +395,7 @@ void SettingsWindow::restore_defaults() {
         box->setChecked(true);
     }
     bars_as_printed_check->setChecked(false);
+    detailed_tooltips_check->setChecked(false);
     pedal_check->setChecked(false);
     pedal_mode_combo->setEditText(QStringLiteral("Off"));
     duration_check->setChecked(false);
