@@ -88,28 +88,40 @@ std::string_view strength_category_color(std::string_view label) {
     return FALLBACK_CATEGORY_COLOR;
 }
 
-std::map<std::string, std::string_view>
-event_strength_categories(const EventRecord& record, const std::optional<StrengthMap>& strength_map,
-                          const std::optional<RuleParams>& rule_params) {
-    std::map<std::string, std::string_view> categories;
+std::map<std::string, DriveShare> event_drive_shares(const EventRecord& record,
+                                                     const std::optional<StrengthMap>& strength_map,
+                                                     const std::optional<RuleParams>& rule_params) {
+    std::map<std::string, DriveShare> shares;
     if (record.chords.empty()) {
-        return categories;
+        return shares;
     }
     // Scoring with the event's own facts never reads the scorer's event map.
     static const EventMap NO_EVENTS;
     const EntropyAnalyzer scorer(
         NO_EVENTS, [](const std::string&) {}, strength_map, rule_params, 2);
-    std::vector<double> scores;
-    double total = 0;
     for (const std::string& chord : record.chords) {
-        scores.push_back(scorer._compute_score(chord, &record.basses, &record).score);
-        total += scores.back();
+        shares[chord].score = scorer._compute_score(chord, &record.basses, &record).score;
     }
-    std::size_t i = 0;
-    for (const std::string& chord : record.chords) {
-        categories.emplace(chord, total == 0 ? FALLBACK_CATEGORY
-                                             : category_of_share(scores[i] / total * 100));
-        ++i;
+    double total = 0;
+    for (const auto& [chord, share] : shares) {
+        total += share.score;
+    }
+    if (total != 0) {
+        for (auto& [chord, share] : shares) {
+            share.percent = share.score / total * 100;
+        }
+    }
+    return shares;
+}
+
+std::map<std::string, std::string_view>
+event_strength_categories(const EventRecord& record, const std::optional<StrengthMap>& strength_map,
+                          const std::optional<RuleParams>& rule_params) {
+    std::map<std::string, std::string_view> categories;
+    for (const auto& [chord, share] : event_drive_shares(record, strength_map, rule_params)) {
+        categories.emplace_hint(categories.end(), chord,
+                                share.percent ? category_of_share(*share.percent)
+                                              : FALLBACK_CATEGORY);
     }
     return categories;
 }

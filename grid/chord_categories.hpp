@@ -72,8 +72,19 @@ std::string_view category_of_share(double share_percent);
 // Fill colour of a category label; FALLBACK_CATEGORY_COLOR for a label not in the table.
 std::string_view strength_category_color(std::string_view label);
 
-// Category of every drive of one event, each scored with its base strength and
-// Factors 1, 2, 5 and 7. Empty for an event without drives.
+// Score of every drive of one event, by name: its base strength and Factors 1, 2, 5
+// and 7, and its share of the event's summed scores in percent (none when they sum to 0),
+// which picks its grey. Empty for an event without drives.
+struct DriveShare {
+    double score = 0;
+    std::optional<double> percent;
+};
+std::map<std::string, DriveShare> event_drive_shares(const EventRecord& record,
+                                                     const std::optional<StrengthMap>& strength_map,
+                                                     const std::optional<RuleParams>& rule_params);
+
+// Category of every drive of one event by its share of the event's summed scores.
+// Empty for an event without drives.
 std::map<std::string, std::string_view>
 event_strength_categories(const EventRecord& record, const std::optional<StrengthMap>& strength_map,
                           const std::optional<RuleParams>& rule_params);

@@ -42,6 +42,8 @@ std::vector<LegendEntry> grid_legend_entries(bool color, bool show_resolutions) 
         }
         entries.push_back({LegendMark::grey, text, category.color});
     }
+    // A drive whose event's scores sum to nothing has no share and gets the fallback fill.
+    entries.push_back({LegendMark::grey, "no share", FALLBACK_CATEGORY_COLOR});
     return entries;
 }
 

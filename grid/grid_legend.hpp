@@ -25,7 +25,8 @@ struct LegendEntry {
 
 // The legend of a grid drawn with or without the strength greys and the resolution
 // arrows: the shapes and the bass dot, the arrow when shown, then the strength
-// categories (strongest first) when the shapes are filled by them.
+// categories (strongest first) and the fill of a drive without a share when the shapes
+// are filled by them.
 std::vector<LegendEntry> grid_legend_entries(bool color, bool show_resolutions);
 
 } // namespace tonvale

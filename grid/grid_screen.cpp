@@ -1,6 +1,7 @@
 #include "grid/grid_screen.hpp"
 
 #include "harmony/note_table.hpp"
+#include "scoring/review_cells.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,10 @@ std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& col
         const int column = static_cast<int>(c);
         for (const RowDrive& drive : columns[c].drives) {
             const std::optional<WrittenName> written = written_name(drive.chord, columns[c].names);
-            positions.push_back(
-                {column, drive.row, cell_centre_x(column), cell_centre_y(drive.row),
-                 written ? std::string(written->root) + std::string(written->rest) : drive.chord});
+            positions.push_back({column, drive.row, cell_centre_x(column), cell_centre_y(drive.row),
+                                 drive.chord,
+                                 written ? std::string(written->root) + std::string(written->rest)
+                                         : std::string()});
         }
     }
     return positions;
@@ -44,12 +46,28 @@ template std::optional<std::size_t> first_hit(const std::vector<ChordPosition>&,
 template std::optional<std::size_t> first_hit(const std::vector<EntropyPoint>&, double, double,
                                               double);
 
+std::string drive_tooltip(std::string_view chord, const DriveDetail* detail) {
+    std::string text = beautify_chord(chord);
+    if (detail != nullptr) {
+        text += " · Bar " + detail->label.bar + ", Beat " + std::to_string(detail->label.beat) +
+                " · score " + listing_total_text(detail->strength) + ", " +
+                std::to_string(std::lround(detail->share)) + "%";
+    }
+    return text;
+}
+
 std::optional<std::string> hover_text(const std::vector<ChordPosition>& chords,
                                       const std::vector<EntropyPoint>* entropy_points, double mx,
-                                      double my) {
+                                      double my, const DriveDetailSource& detail_of) {
     const double chord_radius = std::max(30, CELL_SIZE / 2);
     if (const auto hit = first_hit(chords, mx, my, chord_radius)) {
-        return beautify_chord(chords[*hit].chord);
+        const ChordPosition& drive = chords[*hit];
+        const std::string& name = drive.written.empty() ? drive.chord : drive.written;
+        if (!detail_of) {
+            return drive_tooltip(name, nullptr);
+        }
+        const DriveDetail detail = detail_of(drive);
+        return drive_tooltip(name, &detail);
     }
     if (entropy_points != nullptr) {
         if (const auto hit = first_hit(*entropy_points, mx, my, 6)) {

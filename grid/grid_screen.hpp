@@ -2,8 +2,10 @@
 
 #include "grid/grid_layout.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tonvale {
@@ -37,7 +39,8 @@ struct ChordPosition {
     int row = 0;
     int x = 0;
     int y = 0;
-    std::string chord; // as the tooltip names it (its root as written, with names as written)
+    std::string chord;   // the analysis's name
+    std::string written; // the tooltip's name with names as written; empty for `chord`
 };
 
 std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& columns);
@@ -51,11 +54,25 @@ struct EntropyPoint {
 
 EntropyPoint entropy_point(int column, double entropy);
 
-// The tooltip text at (mx, my): the first drive within 30 px (its name with ♭ and ♯),
-// else the first entropy point within 6 px ("H = 1.000"); nullopt for neither.
+// What a detailed tooltip tells of a drive besides its name.
+struct DriveDetail {
+    EventLabel label;    // of its event, as the listing names it
+    double strength = 0; // its score, of which its grey's share is taken
+    double share = 0;    // that share of the event's scores, in percent
+};
+// The detail of a drive shape, asked for only when the pointer is over it.
+using DriveDetailSource = std::function<DriveDetail(const ChordPosition&)>;
+
+// A drive's tooltip: its name with ♭ and ♯, followed with a detail by its place, its
+// strength score and the share its grey shows ("C♯7 · Bar 12, Beat 3 · score 85.50, 43%").
+std::string drive_tooltip(std::string_view chord, const DriveDetail* detail);
+
+// The tooltip text at (mx, my): the first drive within 30 px (drive_tooltip, with the
+// detail `detail_of` gives when it is set), else the first entropy point within 6 px
+// ("H = 1.000"); nullopt for neither.
 std::optional<std::string> hover_text(const std::vector<ChordPosition>& chords,
                                       const std::vector<EntropyPoint>* entropy_points, double mx,
-                                      double my);
+                                      double my, const DriveDetailSource& detail_of = {});
 
 // The first position within `radius` of (mx, my) in list order, not the nearest.
 template <typename Points>

@@ -51,6 +51,7 @@ GridWindow::GridWindow(const AnalysisSession& session, Dialogs& dialogs, Session
     if (session_.event_labels() != nullptr) {
         labels = *session_.event_labels();
     }
+    detailed_tooltips = session_.display_options().detailed_tooltips;
     if (!session_.options().include_non_drive_events) {
         std::erase_if(events, [](const auto& entry) { return entry.second.chords.empty(); });
     }
@@ -275,10 +276,22 @@ QPointF GridWindow::drawing_point(QPoint canvas_position) const {
             (canvas_position.y() + canvas->scroll_y()) / scale};
 }
 
+DriveDetail GridWindow::drive_detail(const ChordPosition& drive) const {
+    const EventKey& key = drawing_.columns()[static_cast<std::size_t>(drive.column)].key;
+    // Scored on hover, one event at a time, as the greys are scored when drawn.
+    const DriveShare share =
+        event_drive_shares(events.at(key), custom_strength_map, custom_rule_params).at(drive.chord);
+    return {label_of(key, labels ? &*labels : nullptr), share.score, share.percent.value_or(0)};
+}
+
 void GridWindow::on_mouse_move(QPoint canvas_position) {
     const QPointF point = drawing_point(canvas_position);
+    DriveDetailSource detail_of;
+    if (detailed_tooltips) {
+        detail_of = [this](const ChordPosition& drive) { return drive_detail(drive); };
+    }
     const auto text = hover_text(chord_positions, entropy_points ? &*entropy_points : nullptr,
-                                 point.x(), point.y());
+                                 point.x(), point.y(), detail_of);
     if (!text) {
         tooltip->hide();
         return;

@@ -77,6 +77,7 @@ public:
     std::optional<RuleParams> custom_rule_params;
     EventMap events;
     std::optional<EventLabels> labels; // the session's labels when they are not the keys'
+    bool detailed_tooltips = false;    // a drive's tooltip adds its place and strength
     std::vector<EventKey> sorted_events;
     std::vector<ChordPosition> chord_positions;
     std::optional<std::vector<EntropyPoint>> entropy_points;
@@ -106,6 +107,7 @@ private:
     std::pair<int, int> visible_columns() const;
     // Canvas pixels to the drawing's own units.
     QPointF drawing_point(QPoint canvas_position) const;
+    DriveDetail drive_detail(const ChordPosition& drive) const;
     void update_scroll_range();
     void update_legend();
     void scroll_to_column(std::size_t column);

@@ -1,6 +1,6 @@
 // Saves a picture of each window of the desktop program after loading a score through
-// the same code path as "Load XML" (the grid also zoomed in and out, and its PDF, SVG
-// and PNG exports), and of the keyboard with a chord clicked:
+// the same code path as "Load XML" (the grid also zoomed in and out, with a detailed
+// tooltip, and its PDF, SVG and PNG exports), and of the keyboard with a chord clicked:
 //   tonvale-screenshots OUTPUT_FOLDER SCORE
 #include "app/main_window.hpp"
 #include "explain/event_details_window.hpp"
@@ -26,6 +26,7 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -131,9 +132,13 @@ int main(int argc, char** argv) {
     }
 
     // The listing labelled by the score's own measure numbers, then back to counted bars.
-    window.session().set_display_options(tonvale::DisplayOptions{true});
+    window.session().set_display_options(tonvale::DisplayOptions{.bars_as_printed = true});
     window.display_results();
     ok = save(&window, folder, QStringLiteral("main-bars-as-printed.png")) && ok;
+    // Roots and basses spelled as the score writes them.
+    window.session().set_display_options(tonvale::DisplayOptions{.names_as_written = true});
+    window.display_results();
+    ok = save(&window, folder, QStringLiteral("main-names-as-written.png")) && ok;
     window.session().set_display_options(tonvale::DisplayOptions{});
     window.display_results();
 
@@ -166,6 +171,28 @@ int main(int argc, char** argv) {
         std::cerr << "no grid window opened\n";
         ok = false;
     }
+
+    // A grid opened with detailed tooltips, the pointer over a drive of its third column.
+    tonvale::DisplayOptions detailed;
+    detailed.detailed_tooltips = true;
+    window.session().set_display_options(detailed);
+    window.show_grid_window();
+    if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
+        const auto drive =
+            std::find_if(grid->chord_positions.begin(), grid->chord_positions.end(),
+                         [](const tonvale::ChordPosition& p) { return p.column >= 2; });
+        if (drive != grid->chord_positions.end()) {
+            grid->on_mouse_move(QPoint(drive->x, drive->y));
+        }
+        if (!grid->tooltip->isVisible()) {
+            std::cerr << "no tooltip over the grid\n";
+            ok = false;
+        }
+        ok = save(grid, folder, QStringLiteral("grid-detailed-tooltip.png")) && ok;
+        grid->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    window.session().set_display_options(tonvale::DisplayOptions{});
 
     // The details of the third listed event (the first ones of a piece are often bare),
     // and the reader's report of the score.

@@ -9,6 +9,8 @@ struct DisplayOptions {
     bool bars_as_printed = false;
     // Roots and basses spelled as the score writes those notes (Bb, not A#).
     bool names_as_written = false;
+    // A drive's tooltip in the grid adds its event's place and its strength.
+    bool detailed_tooltips = false;
 
     friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };

@@ -277,6 +277,11 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
         QStringLiteral("Spell roots and basses as the score writes those notes (B\u266d, not "
                        "A\u266f; E\u266f, not F), where the event's notes say. Labels only: the "
                        "analysis and saved files stay the same.")));
+    detailed_tooltips_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Detailed Tooltips"),
+        QStringLiteral("In the chord grid, the tooltip of a drive also names its event's bar "
+                       "and beat (as the listing does), the drive's strength score from the "
+                       "event's own factors and its share of the event, which picks its grey.")));
 
     area = create_setting_section(
         layout, QStringLiteral("Drive Strength Configuration"),
@@ -328,6 +333,7 @@ void SettingsWindow::fill_from_options() {
     include_non_drive_check->setChecked(options.include_non_drive_events);
     bars_as_printed_check->setChecked(session_.display_options().bars_as_printed);
     names_as_written_check->setChecked(session_.display_options().names_as_written);
+    detailed_tooltips_check->setChecked(session_.display_options().detailed_tooltips);
     pedal_check->setChecked(options.pedal_mode != "Off");
     pedal_mode_combo->setEditText(options.pedal_mode != "Off" ? qt(options.pedal_mode)
                                                               : QStringLiteral("Auto"));
@@ -383,6 +389,7 @@ void SettingsWindow::apply_settings() {
     DisplayOptions display = session_.display_options();
     display.bars_as_printed = bars_as_printed_check->isChecked();
     display.names_as_written = names_as_written_check->isChecked();
+    display.detailed_tooltips = detailed_tooltips_check->isChecked();
     session_.set_display_options(display);
     emit notifier_.options_changed();
 }
@@ -396,6 +403,7 @@ void SettingsWindow::restore_defaults() {
     }
     bars_as_printed_check->setChecked(false);
     names_as_written_check->setChecked(false);
+    detailed_tooltips_check->setChecked(false);
     pedal_check->setChecked(false);
     pedal_mode_combo->setEditText(QStringLiteral("Off"));
     duration_check->setChecked(false);

@@ -59,6 +59,7 @@ public:
     QCheckBox* include_non_drive_check = nullptr;
     QCheckBox* bars_as_printed_check = nullptr;
     QCheckBox* names_as_written_check = nullptr;
+    QCheckBox* detailed_tooltips_check = nullptr;
     QCheckBox* pedal_check = nullptr;
     QComboBox* pedal_mode_combo = nullptr;
     QCheckBox* duration_check = nullptr;

@@ -16,8 +16,8 @@ TEST(GridScreen, CellCentresInWholePixels) {
 
 TEST(HoverText, FirstHitInDrawingOrderWinsOverTheNearest) {
     const std::vector<ChordPosition> chords = {{0, 8, 65, 465, "Bb7b5"}, {1, 8, 115, 465, "C#7"}};
-    EXPECT_EQ(hover_text(chords, nullptr, 100, 465), "C♯7"); // 35 px from the first: missed
-    EXPECT_EQ(hover_text(chords, nullptr, 91, 465), "B♭7♭5");  // within 30 px of both
+    EXPECT_EQ(hover_text(chords, nullptr, 100, 465), "C♯7");  // 35 px from the first: missed
+    EXPECT_EQ(hover_text(chords, nullptr, 91, 465), "B♭7♭5"); // within 30 px of both
     EXPECT_EQ(hover_text(chords, nullptr, 115, 440), "C♯7");
     EXPECT_EQ(hover_text(chords, nullptr, 65, 100), std::nullopt);
 }
@@ -30,6 +30,36 @@ TEST(HoverText, DrivesBeforeEntropyPoints) {
     EXPECT_EQ(hover_text(chords, &points, 115, 730), "H = 0.500");
     EXPECT_EQ(hover_text(chords, &points, 115, 740), std::nullopt); // 10 px away
     EXPECT_EQ(hover_text(chords, nullptr, 67, 722), std::nullopt);
+}
+
+// With a detail source the drive's text grows by its place, score and share; entropy points
+// and empty places read as without one, and the source is asked only about the drive hit.
+TEST(HoverText, DetailedTooltipsAddPlaceAndStrengthToDrivesOnly) {
+    const std::vector<ChordPosition> chords = {{0, 8, 65, 465, "Bb7b5"}, {1, 11, 115, 615, "C#7"}};
+    const std::vector<EntropyPoint> points = {entropy_point(0, 1.0)};
+    std::vector<int> asked;
+    const DriveDetailSource detail_of = [&](const ChordPosition& drive) {
+        asked.push_back(drive.column);
+        return drive.column == 0 ? DriveDetail{{"12", 3, {}}, 85.5, 42.5}
+                                 : DriveDetail{{"7a", 1, {}}, 40, 100};
+    };
+    struct Case {
+        double x, y;
+        std::optional<std::string> plain;
+        std::optional<std::string> detailed;
+    };
+    const Case cases[] = {
+        {65, 465, "B♭7♭5", "B♭7♭5 · Bar 12, Beat 3 · score 85.50, 43%"},
+        {115, 615, "C♯7", "C♯7 · Bar 7a, Beat 1 · score 40, 100%"},
+        {67, 722, "H = 1.000", "H = 1.000"},
+        {300, 100, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hover_text(chords, &points, c.x, c.y), c.plain) << c.x << "," << c.y;
+        EXPECT_EQ(hover_text(chords, &points, c.x, c.y, detail_of), c.detailed)
+            << c.x << "," << c.y;
+    }
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
 }
 
 TEST(ReviewWindowSize, ClampedByLongestLineAndLineCount) {

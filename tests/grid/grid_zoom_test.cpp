@@ -1,4 +1,5 @@
 #include "grid/column_label_fit.hpp"
+#include "grid/chord_categories.hpp"
 #include "grid/grid_legend.hpp"
 #include "grid/grid_zoom.hpp"
 
@@ -100,14 +101,20 @@ TEST(GridLegend, ShapesAlwaysArrowWithResolutionsGreysWithColour) {
     auto with_greys = shapes;
     with_greys.insert(with_greys.end(),
                       {"Share of the event's strength:", "≥ 60%", "50–59%", "40–49%", "30–39%",
-                       "25–29%", "20–24%", "15–19%", "< 15%"});
+                       "25–29%", "20–24%", "15–19%", "< 15%", "no share"});
     EXPECT_EQ(texts(true, false), with_greys);
+    with_arrow.insert(with_arrow.end(), with_greys.begin() + 4, with_greys.end());
+    EXPECT_EQ(texts(true, true), with_arrow);
 
-    // The greys are the categories' own, strongest first.
+    // The greys are the categories' own, strongest first, then the fill of a drive
+    // without a share.
     const auto entries = grid_legend_entries(true, false);
-    EXPECT_EQ(entries[5].mark, LegendMark::grey);
+    for (std::size_t i = 5; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].mark, LegendMark::grey) << entries[i].text;
+    }
     EXPECT_EQ(entries[5].color, "#000000");
-    EXPECT_EQ(entries.back().color, "#EEEEEE");
+    EXPECT_EQ(entries[entries.size() - 2].color, "#EEEEEE");
+    EXPECT_EQ(entries.back().color, strength_category_color(FALLBACK_CATEGORY));
 }
 
 } // namespace

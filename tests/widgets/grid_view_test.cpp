@@ -214,7 +214,7 @@ TEST(GridLegendTest, NamesTheShapesAndTheGreysTheGridShows) {
     EXPECT_EQ(grid.legend->height(), grid.legend->heightForWidth(grid.legend->width()));
     EXPECT_GT(grid.legend->height(), 0);
     EXPECT_LE(grid.legend->geometry().bottom(), grid.rect().bottom());
-    EXPECT_EQ(grid.legend->entries().size(), 13u);
+    EXPECT_EQ(grid.legend->entries().size(), 14u);
     // The second darkest grey fills both equal drives and its square in the legend.
     EXPECT_EQ(fixture.pixel(65, 365), QColor(QStringLiteral("#2A2A2A")));
     const QImage legend = grid.legend->grab().toImage();

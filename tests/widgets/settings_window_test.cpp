@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tonvale::testing {
 namespace {
 
@@ -111,7 +114,7 @@ TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
     EXPECT_TRUE(settings.title_label->pixmap().isNull());
     EXPECT_EQ(settings.title_label->text(), QStringLiteral("Analysis Settings"));
     auto marks = settings.findChildren<InfoMark*>();
-    ASSERT_EQ(marks.size(), 13);
+    ASSERT_EQ(marks.size(), 14);
     for (InfoMark* mark : marks) {
         EXPECT_EQ(mark->text(), QStringLiteral("i"));
     }
@@ -484,7 +487,6 @@ TEST(SettingsConfigureTest, ApplyThenCancelLeavesTheMainWindowMapsUnchanged) {
     EXPECT_FALSE(fixture.window->session().options().custom_strength_map.has_value());
 }
 
-
 // After the change to 2/4 the metre alone counts Beethoven's bars one short of the score's
 // numbers: with "Bars as Printed" the listing and the grid name measure 31, and the
 // analysis and its file stay as they were.
@@ -517,6 +519,100 @@ TEST(SettingsWindowTest, BarsAsPrintedRelabelTheListingAndTheGrid) {
     EXPECT_TRUE(again.bars_as_printed_check->isChecked());
     again.restore_btn->click();
     EXPECT_FALSE(again.bars_as_printed_check->isChecked());
+}
+
+// The tooltip over one drive of the open grid: the pointer put on its shape as drawn now.
+QString tooltip_over(GridWindow& grid, const EventKey& key, const std::string& chord) {
+    const auto column = std::find(grid.sorted_events.begin(), grid.sorted_events.end(), key) -
+                        grid.sorted_events.begin();
+    for (const ChordPosition& drive : grid.chord_positions) {
+        if (drive.column == column && drive.chord == chord) {
+            grid.on_mouse_move(QPoint(
+                static_cast<int>(std::lround(drive.x * grid.zoom())) - grid.canvas->scroll_x(),
+                static_cast<int>(std::lround(drive.y * grid.zoom())) - grid.canvas->scroll_y()));
+            return grid.tooltip->isVisible() ? grid.tooltip->text() : QString();
+        }
+    }
+    ADD_FAILURE() << "no " << chord << " at bar " << key.bar << ", beat " << key.beat;
+    return {};
+}
+
+// The chorale's pickup makes its second beat the printed measure 1. G at its sixth event
+// scores 62 with its own factors, what its grey's share is taken of; the listing's Total
+// of 112 adds a preparation by the event before, which the tooltip leaves out as the
+// shading does.
+TEST(SettingsWindowTest, DetailedTooltipsNameThePlaceAndStrengthInTheOpenGrid) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "bach-chorales" / "B001.musicxml");
+    const std::string analysis = fixture.window->session().analysis_file_text();
+    fixture.window->show_grid_btn->click();
+    const auto grid = [&]() -> GridWindow& {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* open = qobject_cast<GridWindow*>(fixture.window->grid_window());
+        if (open == nullptr) {
+            throw std::logic_error("no grid window open");
+        }
+        return *open;
+    };
+    const EventKey key{2, 2, "4/4"};
+    EXPECT_EQ(tooltip_over(grid(), key, "G"), QStringLiteral("G"));
+
+    SettingsWindow& settings = fixture.open();
+    EXPECT_FALSE(settings.detailed_tooltips_check->isChecked());
+    settings.detailed_tooltips_check->setChecked(true);
+    settings.apply_btn->click();
+    EXPECT_TRUE(fixture.window->session().display_options().detailed_tooltips);
+    EXPECT_FALSE(fixture.window->session().display_options().bars_as_printed);
+    EXPECT_EQ(tooltip_over(grid(), key, "G"), QStringLiteral("G · Bar 2, Beat 2 · score 62, 42%"));
+
+    settings.bars_as_printed_check->setChecked(true);
+    settings.apply_btn->click();
+    EXPECT_EQ(tooltip_over(grid(), key, "G"), QStringLiteral("G · Bar 2, Beat 1 · score 62, 42%"));
+    EXPECT_EQ(fixture.window->session().analysis_file_text(), analysis);
+
+    // The window opens again as the session has it; "Restore defaults" turns it off.
+    SettingsWindow& again = fixture.open();
+    EXPECT_TRUE(again.detailed_tooltips_check->isChecked());
+    again.restore_btn->click();
+    EXPECT_FALSE(again.detailed_tooltips_check->isChecked());
+    again.apply_btn->click();
+    EXPECT_EQ(tooltip_over(grid(), key, "G"), QStringLiteral("G"));
+}
+
+// The Berceuse is in D flat: the analysis names its roots with sharps, the score with flats.
+TEST(SettingsWindowTest, NamesAsWrittenRespellTheListingAndTheGridTooltips) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "asap-piano" / "Chopin__Berceuse_op_57__xml_score.musicxml");
+    const std::string analysis = fixture.window->session().analysis_file_text();
+    EXPECT_TRUE(
+        fixture.results().startsWith(QStringLiteral("Bar 1, Beat 3 (6/8): C♯✅ (bass = G♯)")));
+    fixture.window->show_grid_btn->click();
+    const EventKey key{1, 3, "6/8"};
+    const auto grid = [&]() -> GridWindow& {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return *qobject_cast<GridWindow*>(fixture.window->grid_window());
+    };
+    EXPECT_EQ(tooltip_over(grid(), key, "C#"), QStringLiteral("C♯"));
+
+    SettingsWindow& settings = fixture.open();
+    EXPECT_FALSE(settings.names_as_written_check->isChecked());
+    settings.names_as_written_check->setChecked(true);
+    settings.apply_btn->click();
+    EXPECT_TRUE(
+        fixture.results().startsWith(QStringLiteral("Bar 1, Beat 3 (6/8): D♭✅ (bass = A♭)")));
+    EXPECT_EQ(tooltip_over(grid(), key, "C#"), QStringLiteral("D♭"));
+    EXPECT_EQ(fixture.window->session().analysis_file_text(), analysis);
+
+    SettingsWindow& again = fixture.open();
+    EXPECT_TRUE(again.names_as_written_check->isChecked());
+    again.restore_btn->click();
+    EXPECT_FALSE(again.names_as_written_check->isChecked());
 }
 
 } // namespace
