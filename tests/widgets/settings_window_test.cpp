@@ -521,6 +521,16 @@ TEST(SettingsWindowTest, BarsAsPrintedRelabelTheListingAndTheGrid) {
     EXPECT_FALSE(again.bars_as_printed_check->isChecked());
 }
 
+// The main window's grid, once a replaced one is gone.
+GridWindow& open_grid(SettingsFixture& fixture) {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* open = qobject_cast<GridWindow*>(fixture.window->grid_window());
+    if (open == nullptr) {
+        throw std::logic_error("no grid window open");
+    }
+    return *open;
+}
+
 // The tooltip over one drive of the open grid: the pointer put on its shape as drawn now.
 QString tooltip_over(GridWindow& grid, const EventKey& key, const std::string& chord) {
     const auto column = std::find(grid.sorted_events.begin(), grid.sorted_events.end(), key) -
@@ -549,14 +559,7 @@ TEST(SettingsWindowTest, DetailedTooltipsNameThePlaceAndStrengthInTheOpenGrid) {
     fixture.load_score(corpus_dir() / "bach-chorales" / "B001.musicxml");
     const std::string analysis = fixture.window->session().analysis_file_text();
     fixture.window->show_grid_btn->click();
-    const auto grid = [&]() -> GridWindow& {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto* open = qobject_cast<GridWindow*>(fixture.window->grid_window());
-        if (open == nullptr) {
-            throw std::logic_error("no grid window open");
-        }
-        return *open;
-    };
+    const auto grid = [&]() -> GridWindow& { return open_grid(fixture); };
     const EventKey key{2, 2, "4/4"};
     EXPECT_EQ(tooltip_over(grid(), key, "G"), QStringLiteral("G"));
 
@@ -594,10 +597,7 @@ TEST(SettingsWindowTest, NamesAsWrittenRespellTheListingAndTheGridTooltips) {
         fixture.results().startsWith(QStringLiteral("Bar 1, Beat 3 (6/8): C♯✅ (bass = G♯)")));
     fixture.window->show_grid_btn->click();
     const EventKey key{1, 3, "6/8"};
-    const auto grid = [&]() -> GridWindow& {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return *qobject_cast<GridWindow*>(fixture.window->grid_window());
-    };
+    const auto grid = [&]() -> GridWindow& { return open_grid(fixture); };
     EXPECT_EQ(tooltip_over(grid(), key, "C#"), QStringLiteral("C♯"));
 
     SettingsWindow& settings = fixture.open();
