@@ -28,6 +28,11 @@ std::string semitone_to_note(int pitch_class);
 // F#/Gb -> F#, G#/Ab -> Ab; every other name stands for itself.
 std::string enharmonic_equivalent(std::string_view root);
 
+// The name a note of pitch class `pitch_class` has when a score writes it with `letter`
+// ('A' to 'G'): "Bb", "E#", "Fbb"; empty for any other letter or one more than two
+// semitones away.
+std::string spelled_name(char letter, int pitch_class);
+
 // "b" -> "♭" and "#" -> "♯" wherever they stand.
 std::string beautify_chord(std::string_view text);
 

@@ -33,10 +33,12 @@ using EventLabels = std::map<EventKey, EventLabel>;
 EventLabel label_of(const EventKey& key, const EventLabels* labels);
 
 // A chord or note name ("A#7", "A#") as `names` writes its root: that spelling and the
-// rest of the name ({"Bb", "7"}); nullopt when the name has no known root or `names` no
-// spelling for its pitch class. Views into the name and into `names`.
+// rest of the name, a view into it ({"Bb", "7"}). A root the event does not sound (a
+// rootless drive) is spelled from a chord tone it does: "G#7noroot" over a written C is
+// "Ab7noroot". nullopt when the name has no known root or neither the root nor a tone is
+// written.
 struct WrittenName {
-    std::string_view root;
+    std::string root;
     std::string_view rest;
 };
 std::optional<WrittenName> written_name(std::string_view name, const WrittenNames& names);

@@ -1,31 +1,13 @@
 #include "session/written_names.hpp"
 
+#include "harmony/note_table.hpp"
+
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace tonvale {
-
-std::string spelled_name(char letter, int pitch_class) {
-    static constexpr std::string_view LETTERS = "CDEFGAB";
-    static constexpr std::array<int, 7> NATURAL = {0, 2, 4, 5, 7, 9, 11};
-    const std::size_t step = LETTERS.find(letter);
-    if (step == std::string_view::npos) {
-        return {};
-    }
-    int alter = ((pitch_class - NATURAL[step]) % 12 + 12) % 12;
-    if (alter > 6) {
-        alter -= 12;
-    }
-    if (alter < -2 || alter > 2) {
-        return {};
-    }
-    std::string name(1, letter);
-    name.append(static_cast<std::size_t>(std::abs(alter)), alter > 0 ? '#' : 'b');
-    return name;
-}
 
 namespace {
 

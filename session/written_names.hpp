@@ -4,14 +4,7 @@
 #include "engine/score.hpp"
 #include "results/event_labels.hpp"
 
-#include <string>
-
 namespace tonvale {
-
-// The name a note of pitch class `pitch_class` has when the score writes it with `letter`
-// ('A' to 'G'): "Bb", "E#", "Fbb"; empty for an unknown letter ('?') or one more than
-// two semitones away.
-std::string spelled_name(char letter, int pitch_class);
 
 // Gives each event of `provenance` the names its notes are written with in `score` (read
 // with its sources, the same timeline the provenance indexes). Where one pitch class is

@@ -168,12 +168,39 @@ TEST(ResultsListing, WrittenNamesRespellRootsAndBassesNotTheRuns) {
     labels[{1, 1, "4/4"}].bar = "1";
     labels[{1, 3, "4/4"}] = {"1", 3, {}};
     labels[{1, 3, "4/4"}].names[3] = "Eb";
-    // The second D# event repeats the first's bass as the analysis names it, and is left out
-    // although only the first has a written name.
+    // Cm's root is not written, its fifth G is (as F##): it is spelled B#m. The second D#
+    // event repeats the first's bass as the analysis names it, and is left out although
+    // only the first has a written name.
     EXPECT_EQ(list_results(events, false, true, &labels).text,
-              "Bar 1, Beat 1 (4/4): B♭7✅², Cm, F♯♯ (bass = B♭+F♯♯)\n"
+              "Bar 1, Beat 1 (4/4): B♭7✅², B♯m, F♯♯ (bass = B♭+F♯♯)\n"
               "Bar 1, Beat 3 (4/4): (bass = E♭)\n" +
                   LEGEND);
+}
+
+TEST(WrittenName, TheRootAsWrittenOrAsItsChordTonesSpellIt) {
+    WrittenNames names;
+    names[10] = "Bb";
+    names[0] = "C";  // the third of A flat, the seventh of D
+    names[3] = "Eb"; // the fifth of A flat; A flat itself is not sounding
+    struct Case {
+        std::string name;
+        std::optional<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {"A#7", "Bb7"},             // the root as written
+        {"G#7noroot", "Ab7noroot"}, // from C, its third
+        {"G#", "Ab"},               // from C and E flat alike
+        {"D7", "D7"},               // from C, its seventh
+        {"E", std::nullopt},        // none of E, G# and B is written
+        {"x7", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto written = written_name(c.name, names);
+        EXPECT_EQ(written ? std::optional(written->root + std::string(written->rest))
+                          : std::nullopt,
+                  c.written)
+            << c.name;
+    }
 }
 
 TEST(TypesetAccidentals, ReplacesOnlyNoteLetterAccidentalsAndFlatsBeforeDigits) {

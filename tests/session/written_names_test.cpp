@@ -10,23 +10,6 @@
 namespace tonvale {
 namespace {
 
-TEST(SpelledName, ALetterAndAPitchClassGiveTheNameAsWritten) {
-    struct Case {
-        char letter;
-        int pitch_class;
-        std::string name;
-    };
-    const std::vector<Case> cases = {
-        {'C', 0, "C"},   {'B', 0, "B#"},  {'D', 0, "Dbb"}, {'E', 5, "E#"},
-        {'F', 4, "Fb"},  {'C', 11, "Cb"}, {'F', 7, "F##"}, {'B', 10, "Bb"},
-        {'A', 10, "A#"}, {'C', 3, ""},    {'?', 0, ""},    {'H', 11, ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(spelled_name(c.letter, c.pitch_class), c.name)
-            << c.letter << " " << c.pitch_class;
-    }
-}
-
 // The line of `listing` that begins with `start`, or "".
 std::string line_of(const std::string& listing, const std::string& start) {
     const std::string text = "\n" + listing;
