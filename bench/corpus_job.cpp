@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int RUNS = 5;
+constexpr int RUNS = 9;
 
 struct Measure {
     double seconds = 0;
