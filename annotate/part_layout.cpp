@@ -67,10 +67,10 @@ private:
             read_note(xml, tag, measure);
         } else if (xml.named("backup")) {
             measure.points.push_back({tag, cursor_, divisions_, false});
-            cursor_ = std::max(Rational(), cursor_ - quarters(first_duration(xml)));
+            cursor_ = std::max(Rational(), cursor_ - quarters(first_child_text(xml, "duration")));
         } else if (xml.named("forward")) {
             measure.points.push_back({tag, cursor_, divisions_, false});
-            cursor_ += quarters(first_duration(xml));
+            cursor_ += quarters(first_child_text(xml, "duration"));
         } else if (xml.named("attributes")) {
             read_divisions(xml);
         } else {
@@ -115,18 +115,6 @@ private:
                 xml.skip_rest();
             }
         }
-    }
-
-    static std::optional<std::string_view> first_duration(XmlPullReader& xml) {
-        std::optional<std::string_view> duration;
-        while (xml.next_child()) {
-            if (!duration && xml.named("duration")) {
-                duration = xml.text();
-            } else {
-                xml.skip_rest();
-            }
-        }
-        return duration;
     }
 
     Rational quarters(std::optional<std::string_view> duration) const {

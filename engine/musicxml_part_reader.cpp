@@ -119,20 +119,6 @@ int step_semitone(std::string_view step) {
     return SEMITONES[step[0] - 'A'];
 }
 
-// The text of the first <duration> among the children of the element just opened,
-// which is consumed.
-std::optional<std::string_view> first_duration(XmlPullReader& xml) {
-    std::optional<std::string_view> duration;
-    while (xml.next_child()) {
-        if (!duration && xml.named("duration")) {
-            duration = xml.text();
-        } else {
-            xml.skip_rest();
-        }
-    }
-    return duration;
-}
-
 PartClock::Ticks ticks_of(std::optional<std::string_view> duration) {
     if (!duration) {
         throw Error("no <duration>");
@@ -216,14 +202,14 @@ void MusicXmlPartReader::read_child(XmlPullReader& xml) {
         // duration in the wrong divisions); the clock stops at the start of the measure,
         // as far back as a backup can mean.
         expect_divisions();
-        if (clock_.back(ticks_of(first_duration(xml)))) {
+        if (clock_.back(ticks_of(first_child_text(xml, "duration")))) {
             log_->report.backups_past_start.add(here());
         }
         chord_start_ = clock_.now();
         chord_element_.reset();
     } else if (xml.named("forward")) {
         expect_divisions();
-        clock_.advance(ticks_of(first_duration(xml)));
+        clock_.advance(ticks_of(first_child_text(xml, "duration")));
         content_ = MeasureContent::Music;
         chord_start_ = clock_.now();
         chord_element_.reset();

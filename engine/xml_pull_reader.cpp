@@ -510,4 +510,16 @@ std::optional<std::string_view> XmlPullReader::attribute(std::string_view wanted
     }
 }
 
+std::optional<std::string_view> first_child_text(XmlPullReader& xml, std::string_view name) {
+    std::optional<std::string_view> found;
+    while (xml.next_child()) {
+        if (!found && xml.name() == name) {
+            found = xml.text();
+        } else {
+            xml.skip_rest();
+        }
+    }
+    return found;
+}
+
 } // namespace tonvale

@@ -124,4 +124,8 @@ private:
     std::deque<std::string> decoded_; // texts with references decoded (rare)
 };
 
+// The text of the first child named `name` of the element just opened, which is consumed
+// to its end; nothing when it has none.
+std::optional<std::string_view> first_child_text(XmlPullReader& xml, std::string_view name);
+
 } // namespace tonvale
