@@ -80,6 +80,16 @@ const std::string& option_value(const std::vector<std::string>& args, std::size_
     return args[++i];
 }
 
+void read_input_argument(const std::string& arg, std::string& input) {
+    if (arg.size() > 1 && arg[0] == '-') {
+        throw Error("unknown option " + arg);
+    }
+    if (!input.empty()) {
+        throw Error("unexpected argument \"" + arg + "\" (only one INPUT is read)");
+    }
+    input = arg;
+}
+
 bool read_analysis_option(const std::vector<std::string>& args, std::size_t& i,
                           AnalysisArguments& into) {
     const std::string& arg = args[i];

@@ -32,6 +32,10 @@ ResolvedAnalysis resolve_analysis(const AnalysisOptions& options,
 // option is the last argument.
 const std::string& option_value(const std::vector<std::string>& args, std::size_t& i);
 
+// Takes an argument that no option claimed as the command's one INPUT. Throws
+// tonvale::Error for an unknown option or a second input.
+void read_input_argument(const std::string& arg, std::string& input);
+
 // When args[i] is an analysis option, stores it in `into` (moving i on to its value, if it
 // takes one) and returns true; false for any other argument. Throws tonvale::Error for a
 // missing or bad value.

@@ -82,12 +82,8 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.annotation.show_strength = true;
         } else if (arg == "--annotate-non-drive") {
             request.annotation.mark_non_drive_events = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            throw Error("unknown option " + arg);
-        } else if (request.input.empty()) {
-            request.input = arg;
         } else {
-            throw Error("unexpected argument \"" + arg + "\" (only one INPUT is read)");
+            read_input_argument(arg, request.input);
         }
     }
     request.options = std::move(analysis.options);

@@ -54,12 +54,8 @@ ExplainRequest parse_explain_arguments(const std::vector<std::string>& args) {
             request.beat = positive_number(arg, value());
         } else if (arg == "--json") {
             request.json = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            throw Error("unknown option " + arg);
-        } else if (request.input.empty()) {
-            request.input = arg;
         } else {
-            throw Error("unexpected argument \"" + arg + "\" (only one INPUT is read)");
+            read_input_argument(arg, request.input);
         }
     }
     if (request.help) {
