@@ -42,6 +42,9 @@ struct AnalysisOptions {
     int merge_bar_distance = MERGE_BAR_DISTANCE;
     int merge_diff_max = MERGE_DIFF_MAX;
     std::optional<StrengthMap> custom_strength_map;
+    // Also read the harmony's functions (tonality/read_functions): the local key, the
+    // functional drive and its Roman numeral at every event. The events stay as they are.
+    bool functions = false;
 };
 
 } // namespace tonvale

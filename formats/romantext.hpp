@@ -135,6 +135,11 @@ struct RomanTextAnalysis {
 // single measure line.
 RomanTextAnalysis parse_romantext(std::string_view text);
 
+// The chord `numeral` names in `key`, as a measure line's numeral reads ("V65/V" in
+// "C"): every member of RomanChord but the beat and the line. Throws Error "unreadable
+// numeral \"...\"" for a numeral the reader does not take.
+RomanChord read_roman_numeral(std::string_view numeral, const RomanKey& key);
+
 // Reads and parses the file at `path`; its errors start with the file's name.
 RomanTextAnalysis read_romantext_file(const std::filesystem::path& path);
 

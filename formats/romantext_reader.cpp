@@ -337,6 +337,10 @@ RomanTextAnalysis parse_romantext(std::string_view text) {
     return reader.finish();
 }
 
+RomanChord read_roman_numeral(std::string_view numeral, const RomanKey& key) {
+    return read_numeral(numeral, key);
+}
+
 RomanTextAnalysis read_romantext_file(const std::filesystem::path& path) {
     try {
         return parse_romantext(read_bounded_file(path));

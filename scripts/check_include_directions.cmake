@@ -12,8 +12,8 @@
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
-set(core_folders base harmony score xml musicxml formats analysis scoring results render
-    annotate session explain compare corpus midi)
+set(core_folders base harmony score xml musicxml formats analysis scoring tonality results
+    render annotate session explain compare corpus midi)
 
 set(allowed_base)
 set(allowed_harmony)
@@ -23,14 +23,16 @@ set(allowed_musicxml base score xml)
 set(allowed_formats base harmony score scoring)
 set(allowed_analysis base harmony score)
 set(allowed_scoring base harmony score)
+set(allowed_tonality base harmony score analysis scoring)
 set(allowed_results base harmony score)
 set(allowed_render base harmony score scoring results)
 set(allowed_annotate base harmony score xml musicxml analysis scoring)
-set(allowed_session base harmony score xml musicxml formats analysis scoring results render
-    annotate compare)
+set(allowed_session base harmony score xml musicxml formats analysis scoring tonality results
+    render annotate compare)
 set(allowed_explain ${allowed_session} session)
-set(allowed_compare base harmony score formats analysis scoring)
-set(allowed_corpus base harmony score xml musicxml formats analysis scoring results render compare)
+set(allowed_compare base harmony score formats analysis scoring tonality)
+set(allowed_corpus base harmony score xml musicxml formats analysis scoring tonality results render
+    compare)
 set(allowed_midi base harmony)
 list(REMOVE_ITEM core_folders midi)
 set(allowed_cli ${core_folders})

@@ -118,6 +118,7 @@ AnalysisSession::human_comparison(const std::vector<PlacedChord>& chords) const 
 
 void AnalysisSession::forget_score_analysis() {
     onsets_.clear();
+    functions_.reset();
     provenance_.reset();
 }
 
@@ -149,6 +150,10 @@ void AnalysisSession::analyze() {
         }
         events_ = std::move(result.events);
         onsets_ = std::move(result.onsets);
+        if (options_.functions) {
+            functions_ = read_functions(*score_, *events_, onsets_, options_.custom_strength_map,
+                                        rule_params_);
+        }
         analysed_with_ = options_;
         relist();
         review_text_ = stage1_review_text(*events_, options_.custom_strength_map, rule_params_);

@@ -13,6 +13,7 @@
 #include "scoring/rule_parameters.hpp"
 #include "session/display_options.hpp"
 #include "session/human_analysis.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -132,6 +133,10 @@ public:
     // Where each current event starts, when they were analysed from the loaded score or
     // timeline (empty for the events of an analysis file).
     const EventOnsets& onsets() const { return onsets_; }
+    // The local keys, functional drives and numerals of the analysed events, read when the
+    // options ask for functions and the events were analysed from the loaded score (with
+    // the strengths in force); nullopt otherwise.
+    const std::optional<FunctionalReading>& functional_reading() const { return functions_; }
     // The notes behind each current event when they were analysed from the loaded score or
     // timeline, worked out the first time they are asked for by analysing it again with the
     // same options; nullptr for the events of an analysis file, which keeps no notes.
@@ -178,6 +183,7 @@ private:
 
     std::optional<EventMap> events_;
     EventOnsets onsets_; // of events analysed from the loaded score; empty otherwise
+    std::optional<FunctionalReading> functions_;
     AnalysisOptions analysed_with_;
     mutable std::optional<EventProvenance> provenance_;
     mutable std::optional<Score> detailed_score_;

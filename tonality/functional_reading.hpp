@@ -1,0 +1,77 @@
+#pragma once
+
+#include "analysis/analysis.hpp"
+#include "harmony/strength_map.hpp"
+#include "score/event_map.hpp"
+#include "score/score.hpp"
+#include "scoring/rule_parameters.hpp"
+#include "tonality/key.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// Why an event is read in its key. Fits are correlations (-1 to 1) of the key's profile
+// with the pitch classes sounding around the event, weighted by duration, the bass counted
+// twice.
+struct KeyEvidence {
+    double fit = 0;          // of the event's key
+    std::optional<Key> best; // the key that fits the event's surroundings best on its own
+    double best_fit = 0;     // its fit
+    bool cadence = false;    // a dominant of the key resolves to its tonic at the event
+};
+
+// How one of an event's drives fits its context. Each term is 0 to 1 but `total`, their
+// weighted sum (see functional_reading.cpp for the weights).
+struct DriveEvidence {
+    std::string chord;     // one of the event's chords
+    double key_fit = 0;    // share of its tones in the local key's scale
+    double resolution = 0; // 1 when the next event holds the chord it drives to
+    double bass = 0;       // 1 when its root is in the bass, 0.5 another of its tones
+    double coverage = 0;   // share of the sounding duration that its tones account for
+    double strength = 0;   // its strength score over the event's strongest
+    double total = 0;
+};
+
+// The functional reading of one event.
+struct EventFunction {
+    EventKey event;
+    std::optional<Key> key; // the local key; nullopt where the notes name none
+    KeyEvidence key_evidence;
+    // The drive the context confirms (one of the event's chords); nullopt for a passing
+    // sonority or an event without drives.
+    std::optional<std::string> function_chord;
+    // Its Roman numeral in `key` as RomanText spells it ("V7", "viio65", "V7/V", "It6");
+    // empty when function_chord is nullopt.
+    std::string numeral;
+    // The pitch class the numeral's root stands on: the drive's root, but the lowest tone of
+    // a rootless dominant (viio for G7noroot is B) and the raised fourth or the second of an
+    // augmented sixth; meaningless when `numeral` is empty.
+    int numeral_root = 0;
+    // Where the numeral's chord is applied ("V7/V"): the key it is read in; else nullopt.
+    std::optional<Key> applied_key;
+    std::vector<DriveEvidence> drives; // one per chord of the event, ascending by name
+};
+
+// The reading of every event of an analysis, in the event map's key order.
+struct FunctionalReading {
+    std::vector<EventFunction> events;
+
+    // The event's reading, or nullptr for an event the reading does not hold.
+    const EventFunction* find(const EventKey& event) const;
+};
+
+// Reads the local keys, functional drives and Roman numerals of `events` (an analysis of
+// `score`, with the onsets it gave). Linear in the events and the score's notes. Events
+// without an onset (an analysis read from a file) and scores without pitched notes get no
+// key and no function. `strength_map` and `rule_params` are the strengths in force, as
+// the drives' scores use them; throws Error when a points parameter holds text.
+FunctionalReading read_functions(const Score& score, const EventMap& events,
+                                 const EventOnsets& onsets,
+                                 const std::optional<StrengthMap>& strength_map,
+                                 const std::optional<RuleParams>& rule_params);
+
+} // namespace tonvale
