@@ -1,7 +1,9 @@
 // How far Tonvale's reading is from the expert analyses of the When-in-Rome scores, as
-// `tonvale-cli compare` measures it with the start-up options: Root, Quality and the two
-// dominant-seventh figures per collection (the file-name prefix before the first "__") and
-// over all pieces, each figure pooled over the frames, chords or events of its pieces.
+// `tonvale-cli compare --functions` measures it with the start-up options: Root, Quality
+// and the two dominant-seventh figures of the strongest drive, then Key, Degree, Numeral
+// and the same four of the functional drive, per collection (the file-name prefix before
+// the first "__") and over all pieces, each figure pooled over the frames, chords or events
+// of its pieces.
 
 #include "analysis/analysis_option_rules.hpp"
 #include "base/error.hpp"
@@ -50,6 +52,7 @@ std::vector<Piece> pieces(const fs::path& folder) {
 Agreement compare_piece(const Piece& piece) {
     AnalysisOptions options;
     apply_analysis_mode_rule(options);
+    options.functions = true;
     AnalysisSession session;
     session.set_options(options);
     const RomanTextAnalysis analysis = read_romantext_file(piece.analysis);
@@ -57,8 +60,9 @@ Agreement compare_piece(const Piece& piece) {
     session.analyze();
     const std::vector<PlacedChord> chords = place_romantext(analysis, *session.score());
     const std::vector<ReadEvent> events =
-        read_events(*session.analyzed_events(), session.onsets(), std::nullopt, std::nullopt);
-    return compare_with_analysis(chords, events, *session.score());
+        read_events(*session.analyzed_events(), session.onsets(), std::nullopt, std::nullopt,
+                    &*session.functional_reading());
+    return compare_with_analysis(chords, events, *session.score(), true);
 }
 
 std::string percent(const std::optional<double>& share) {
@@ -76,6 +80,17 @@ void print_row(const std::string& name, std::size_t count, const Agreement& tota
                 percent(totals.dominant_recall()).c_str(), totals.dominant_sevenths_found,
                 totals.dominant_sevenths, percent(totals.dominant_precision()).c_str(),
                 totals.dominant_events_right, totals.dominant_events);
+}
+
+void print_function_row(const std::string& name, const Agreement& totals) {
+    std::printf("%-16s %8s %8s %8s %8s %8s %10s (%zu/%zu) %10s (%zu/%zu)\n", name.c_str(),
+                percent(totals.key()).c_str(), percent(totals.degree()).c_str(),
+                percent(totals.numeral()).c_str(), percent(totals.function_root()).c_str(),
+                percent(totals.function_quality()).c_str(),
+                percent(totals.function_dominant_recall()).c_str(),
+                totals.function_dominant_sevenths_found, totals.dominant_sevenths,
+                percent(totals.function_dominant_precision()).c_str(),
+                totals.function_dominant_events_right, totals.function_dominant_events);
 }
 
 } // namespace
@@ -108,6 +123,12 @@ int main() {
         print_row(name, entry.first, entry.second);
     }
     print_row("all", all.first, all.second);
+    std::printf("\nThe functional reading:\n%-16s %8s %8s %8s %8s %8s %21s %21s\n", "collection",
+                "key", "degree", "numeral", "root", "quality", "dom7 recall", "dom7 precision");
+    for (const auto& [name, entry] : collections) {
+        print_function_row(name, entry.second);
+    }
+    print_function_row("all", all.second);
     for (const std::string& failure : failures) {
         std::printf("not compared: %s\n", failure.c_str());
     }

@@ -2,7 +2,11 @@
 
 #include "score/printed_position.hpp"
 
+#include "base/error.hpp"
+
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace tonvale {
 namespace {
@@ -38,18 +42,79 @@ int dominant_root(const RomanChord& chord) {
     return chord.degree == 7 ? (chord.root + 8) % 12 : chord.root;
 }
 
-bool names_dominant_on(const ReadEvent& event, int root) {
-    return std::any_of(event.drives.begin(), event.drives.end(), [&](const std::string& drive) {
+// Which of an event's drives a figure reads: all of them or its strongest (`strongest`
+// true for the figures of the strongest drive), or its functional drive alone.
+struct DriveChoice {
+    bool functional = false;
+
+    const std::string& reading(const ReadEvent& event) const {
+        return functional ? event.function_chord : event.strongest;
+    }
+    std::vector<std::string_view> drives(const ReadEvent& event) const {
+        if (!functional) {
+            return {event.drives.begin(), event.drives.end()};
+        }
+        if (event.function_chord.empty()) {
+            return {};
+        }
+        return {event.function_chord};
+    }
+};
+
+bool names_dominant_on(const std::vector<std::string_view>& drives, int root) {
+    return std::any_of(drives.begin(), drives.end(), [&](std::string_view drive) {
         const std::optional<DriveReading> reading = read_drive(drive);
         return reading && reading->dominant && reading->root == root;
     });
 }
 
-bool holds_dominant(const ReadEvent& event) {
-    return std::any_of(event.drives.begin(), event.drives.end(), [](const std::string& drive) {
+bool holds_dominant(const std::vector<std::string_view>& drives) {
+    return std::any_of(drives.begin(), drives.end(), [](std::string_view drive) {
         const std::optional<DriveReading> reading = read_drive(drive);
         return reading && reading->dominant;
     });
+}
+
+// What the Degree and Numeral figures compare a numeral by: the pitch class its root lies
+// above the tonic of the key it is read in, that key's tonic above the key's (0 where it
+// is not applied), and its quality class.
+struct DegreeReading {
+    int interval = 0;
+    int applied = 0;
+    ChordQuality quality = ChordQuality::other;
+    friend bool operator==(const DegreeReading&, const DegreeReading&) = default;
+};
+
+int pitch_class(int value) {
+    return ((value % 12) + 12) % 12;
+}
+
+// nullopt for NC or a numeral the reader does not take.
+std::optional<DegreeReading> degree_reading(const std::string& numeral, const RomanKey& key) {
+    try {
+        const RomanChord chord = read_roman_numeral(numeral, key);
+        if (chord.no_chord) {
+            return std::nullopt;
+        }
+        int tonic = key.tonic;
+        for (std::size_t slash = numeral.find('/'); slash != std::string::npos;
+             slash = numeral.find('/', slash + 1)) {
+            // The slash of an applied numeral, not that of a figure ("6/4").
+            if (slash + 1 < numeral.size() &&
+                !std::isdigit(static_cast<unsigned char>(numeral[slash + 1]))) {
+                tonic = read_roman_numeral(numeral.substr(slash + 1), key).root;
+                break;
+            }
+        }
+        return DegreeReading{pitch_class(chord.root - tonic), pitch_class(tonic - key.tonic),
+                             chord.quality};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+RomanKey roman_key(const Key& key) {
+    return RomanKey{key_name(key), key.tonic, key.minor};
 }
 
 // The index of the last item whose onset is at or before `at`, or nullopt.
@@ -131,64 +196,123 @@ private:
     Stretch last_;
 };
 
+// The Root and Quality frames of the drive `choice` reads, and with `disagreements` the
+// stretches where they disagree.
 void count_frames(const std::vector<PlacedChord>& chords, const std::vector<ReadEvent>& events,
-                  const Score& score, Agreement& agreement) {
+                  const Score& score, const DriveChoice& choice, std::size_t& root_frames,
+                  std::size_t& quality_frames, Disagreements* disagreements) {
     const Rational end_of_score = score_end(score);
-    Disagreements disagreements(score, agreement.disagreements);
     for (std::size_t i = 0; i < chords.size(); ++i) {
         const PlacedChord& placed = chords[i];
         if (placed.chord.no_chord) {
-            disagreements.agree();
+            if (disagreements != nullptr) {
+                disagreements->agree();
+            }
             continue;
         }
         const Rational end =
             i + 1 < chords.size() ? chords[i + 1].onset : std::max(end_of_score, placed.onset);
         const Target target = target_of(placed.chord);
         for (Rational at = placed.onset; at == placed.onset || at < end; at += FRAME) {
-            ++agreement.frames;
             const std::optional<std::size_t> event = latest_at(events, at);
             const std::optional<DriveReading> reading =
-                event ? read_drive(events[*event].strongest) : std::nullopt;
+                event ? read_drive(choice.reading(events[*event])) : std::nullopt;
             const bool root = root_agrees(placed.chord, reading);
             const bool quality = reading && reading->quality == target.quality;
-            agreement.root_frames += root ? 1 : 0;
-            agreement.quality_frames += quality ? 1 : 0;
+            root_frames += root ? 1 : 0;
+            quality_frames += quality ? 1 : 0;
+            if (disagreements == nullptr) {
+                continue;
+            }
             if (root && quality) {
-                disagreements.agree();
+                disagreements->agree();
             } else {
-                disagreements.add(at, i, placed, event, events);
+                disagreements->add(at, i, placed, event, events);
             }
         }
     }
 }
 
+// The frames of every analysed chord: how many, and those whose key, degree and numeral
+// the functional reading gives.
+void count_key_frames(const std::vector<PlacedChord>& chords, const std::vector<ReadEvent>& events,
+                      const Score& score, Agreement& agreement, bool functions) {
+    const Rational end_of_score = score_end(score);
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        const PlacedChord& placed = chords[i];
+        if (placed.chord.no_chord) {
+            continue;
+        }
+        const Rational end =
+            i + 1 < chords.size() ? chords[i + 1].onset : std::max(end_of_score, placed.onset);
+        const std::optional<DegreeReading> analysed =
+            functions ? degree_reading(placed.chord.numeral, placed.chord.key) : std::nullopt;
+        std::optional<std::size_t> read_for; // the event whose numeral `read` holds
+        std::optional<DegreeReading> read;
+        for (Rational at = placed.onset; at == placed.onset || at < end; at += FRAME) {
+            ++agreement.frames;
+            if (!functions) {
+                continue;
+            }
+            const std::optional<std::size_t> event = latest_at(events, at);
+            if (!event || !events[*event].local_key) {
+                continue;
+            }
+            const ReadEvent& here = events[*event];
+            const bool same_key = here.local_key->tonic == placed.chord.key.tonic &&
+                                  here.local_key->minor == placed.chord.key.minor;
+            agreement.key_frames += same_key ? 1 : 0;
+            if (read_for != event) {
+                read_for = event;
+                read = here.numeral.empty()
+                           ? std::nullopt
+                           : degree_reading(here.numeral, roman_key(*here.local_key));
+            }
+            if (!read || !analysed || read->interval != analysed->interval ||
+                read->applied != analysed->applied) {
+                continue;
+            }
+            ++agreement.degree_frames;
+            agreement.numeral_frames += same_key && read->quality == analysed->quality ? 1 : 0;
+        }
+    }
+}
+
 void count_dominants(const std::vector<PlacedChord>& chords, const std::vector<ReadEvent>& events,
-                     Agreement& agreement) {
+                     const DriveChoice& choice, std::size_t& found, std::size_t& dominant_events,
+                     std::size_t& right) {
     for (const PlacedChord& placed : chords) {
         if (!is_dominant_seventh(placed.chord)) {
             continue;
         }
-        ++agreement.dominant_sevenths;
         const std::optional<std::size_t> event = latest_at(events, placed.onset);
-        if (event && names_dominant_on(events[*event], dominant_root(placed.chord))) {
-            ++agreement.dominant_sevenths_found;
+        if (event &&
+            names_dominant_on(choice.drives(events[*event]), dominant_root(placed.chord))) {
+            ++found;
         }
     }
     for (const ReadEvent& event : events) {
-        if (!holds_dominant(event)) {
+        const std::vector<std::string_view> drives = choice.drives(event);
+        if (!holds_dominant(drives)) {
             continue;
         }
-        ++agreement.dominant_events;
+        ++dominant_events;
         const std::optional<std::size_t> chord = chord_in_force(chords, event.onset);
         if (!chord) {
             continue; // before the analysis starts
         }
         const RomanChord& under = chords[*chord].chord;
         if (!under.no_chord && (is_dominant_seventh(under) || is_dominant_triad(under)) &&
-            names_dominant_on(event, dominant_root(under))) {
-            ++agreement.dominant_events_right;
+            names_dominant_on(drives, dominant_root(under))) {
+            ++right;
         }
     }
+}
+
+std::size_t count_dominant_sevenths(const std::vector<PlacedChord>& chords) {
+    return static_cast<std::size_t>(
+        std::count_if(chords.begin(), chords.end(),
+                      [](const PlacedChord& placed) { return is_dominant_seventh(placed.chord); }));
 }
 
 } // namespace
@@ -210,13 +334,36 @@ void Agreement::add_counts(const Agreement& other) {
     dominant_sevenths_found += other.dominant_sevenths_found;
     dominant_events += other.dominant_events;
     dominant_events_right += other.dominant_events_right;
+    functions = functions || other.functions;
+    key_frames += other.key_frames;
+    degree_frames += other.degree_frames;
+    numeral_frames += other.numeral_frames;
+    function_root_frames += other.function_root_frames;
+    function_quality_frames += other.function_quality_frames;
+    function_dominant_sevenths_found += other.function_dominant_sevenths_found;
+    function_dominant_events += other.function_dominant_events;
+    function_dominant_events_right += other.function_dominant_events_right;
 }
 
 Agreement compare_with_analysis(const std::vector<PlacedChord>& chords,
-                                const std::vector<ReadEvent>& events, const Score& score) {
+                                const std::vector<ReadEvent>& events, const Score& score,
+                                bool functions) {
     Agreement agreement;
-    count_frames(chords, events, score, agreement);
-    count_dominants(chords, events, agreement);
+    agreement.functions = functions;
+    count_key_frames(chords, events, score, agreement, functions);
+    Disagreements disagreements(score, agreement.disagreements);
+    count_frames(chords, events, score, DriveChoice{false}, agreement.root_frames,
+                 agreement.quality_frames, &disagreements);
+    agreement.dominant_sevenths = count_dominant_sevenths(chords);
+    count_dominants(chords, events, DriveChoice{false}, agreement.dominant_sevenths_found,
+                    agreement.dominant_events, agreement.dominant_events_right);
+    if (functions) {
+        count_frames(chords, events, score, DriveChoice{true}, agreement.function_root_frames,
+                     agreement.function_quality_frames, nullptr);
+        count_dominants(
+            chords, events, DriveChoice{true}, agreement.function_dominant_sevenths_found,
+            agreement.function_dominant_events, agreement.function_dominant_events_right);
+    }
     return agreement;
 }
 

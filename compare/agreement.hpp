@@ -49,6 +49,24 @@ struct Agreement {
     std::size_t dominant_events_right = 0;
     std::vector<Disagreement> disagreements; // in score order
 
+    // With a functional reading of the events (read_events with functions):
+    bool functions = false;
+    // Frames whose event's local key is the chord's key (tonic and mode); frames whose
+    // numeral names the chord's degree: the same root above the tonic of the key it is
+    // read in, applied to the same degree of the key ("V7/V" and "V65/V" agree, "V7/V" and
+    // "II7" do not); and frames whose numeral agrees in the key, the degree and the quality
+    // class of the chord it names, whatever its inversion.
+    std::size_t key_frames = 0;
+    std::size_t degree_frames = 0;
+    std::size_t numeral_frames = 0;
+    // The Root, Quality and dominant-seventh counts above, taken of the functional drive
+    // alone in place of the strongest drive (an event without one has no drive).
+    std::size_t function_root_frames = 0;
+    std::size_t function_quality_frames = 0;
+    std::size_t function_dominant_sevenths_found = 0;
+    std::size_t function_dominant_events = 0;
+    std::size_t function_dominant_events_right = 0;
+
     // The shares, 0 to 1; nullopt where there is nothing to share.
     std::optional<double> root() const { return share(root_frames, frames); }
     std::optional<double> quality() const { return share(quality_frames, frames); }
@@ -57,6 +75,25 @@ struct Agreement {
     }
     std::optional<double> dominant_precision() const {
         return share(dominant_events_right, dominant_events);
+    }
+    // nullopt without a functional reading.
+    std::optional<double> key() const { return function_share(key_frames, frames); }
+    std::optional<double> degree() const { return function_share(degree_frames, frames); }
+    std::optional<double> numeral() const { return function_share(numeral_frames, frames); }
+    std::optional<double> function_root() const {
+        return function_share(function_root_frames, frames);
+    }
+    std::optional<double> function_quality() const {
+        return function_share(function_quality_frames, frames);
+    }
+    std::optional<double> function_dominant_recall() const {
+        return function_share(function_dominant_sevenths_found, dominant_sevenths);
+    }
+    std::optional<double> function_dominant_precision() const {
+        return function_share(function_dominant_events_right, function_dominant_events);
+    }
+    std::optional<double> function_share(std::size_t part, std::size_t whole) const {
+        return functions ? share(part, whole) : std::nullopt;
     }
     static std::optional<double> share(std::size_t part, std::size_t whole) {
         return whole == 0 ? std::nullopt
@@ -78,8 +115,10 @@ std::optional<std::size_t> chord_in_force(const std::vector<PlacedChord>& chords
 bool root_agrees(const RomanChord& chord, const std::optional<DriveReading>& reading);
 
 // Compares `events` (read_events, in onset order) with `chords` (place_romantext, in onset
-// order) on `score`, the score both belong to.
+// order) on `score`, the score both belong to; with `functions`, the events carry their
+// functional reading and its figures are counted too.
 Agreement compare_with_analysis(const std::vector<PlacedChord>& chords,
-                                const std::vector<ReadEvent>& events, const Score& score);
+                                const std::vector<ReadEvent>& events, const Score& score,
+                                bool functions = false);
 
 } // namespace tonvale

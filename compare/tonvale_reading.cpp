@@ -51,7 +51,8 @@ std::optional<DriveReading> read_drive(std::string_view name) {
 
 std::vector<ReadEvent> read_events(const EventMap& events, const EventOnsets& onsets,
                                    const std::optional<StrengthMap>& strength_map,
-                                   const std::optional<RuleParams>& rule_params) {
+                                   const std::optional<RuleParams>& rule_params,
+                                   const FunctionalReading* functions) {
     // The scores of the events JSON: one walk over the events in key order.
     const std::vector<EventExplanation> explanations =
         explain_events(events, strength_map, rule_params);
@@ -72,6 +73,11 @@ std::vector<ReadEvent> read_events(const EventMap& events, const EventOnsets& on
                 event.strongest = drive.chord;
                 strongest = drive.score;
             }
+        }
+        if (const EventFunction* function = functions ? functions->find(key) : nullptr) {
+            event.local_key = function->key;
+            event.function_chord = function->function_chord.value_or("");
+            event.numeral = function->numeral;
         }
         read.push_back(std::move(event));
     }

@@ -6,6 +6,7 @@
 #include "harmony/strength_map.hpp"
 #include "score/event_map.hpp"
 #include "scoring/rule_parameters.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <optional>
 #include <string>
@@ -41,12 +42,19 @@ struct ReadEvent {
     // with --provenance, the corpus tables' strongest_drive); of equal scores the first in
     // ascending order; empty for an event without drives.
     std::string strongest;
+    // With a functional reading: the event's local key, its functional drive and that
+    // drive's numeral in the key (empty for none).
+    std::optional<Key> local_key;
+    std::string function_chord;
+    std::string numeral;
 };
 
 // The events of `events` that have an onset, in onset order (events at one onset in key
-// order). Throws Error when a points parameter of `rule_params` holds text.
+// order), with their functions when `functions` (read_functions of the same events) is
+// given. Throws Error when a points parameter of `rule_params` holds text.
 std::vector<ReadEvent> read_events(const EventMap& events, const EventOnsets& onsets,
                                    const std::optional<StrengthMap>& strength_map,
-                                   const std::optional<RuleParams>& rule_params);
+                                   const std::optional<RuleParams>& rule_params,
+                                   const FunctionalReading* functions = nullptr);
 
 } // namespace tonvale
