@@ -124,7 +124,8 @@ private:
 
     static std::size_t size_of(const PieceOutput& output) {
         return output.records.piece.size() + output.records.events.size() +
-               output.records.root_motion.size() + output.records.agreement.size();
+               output.records.root_motion.size() + output.records.agreement.size() +
+               output.records.keys.size();
     }
 
     const std::size_t total_;
@@ -163,7 +164,7 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
         files.begin(), files.end(), [](const ScoreFile& file) { return !file.analysis.empty(); });
     std::erase_if(files,
                   [&](const ScoreFile& file) { return !in_shard(file.name, request.shard); });
-    CorpusOutput output(request.output_folder, agreement);
+    CorpusOutput output(request.output_folder, agreement, request.settings.options.functions);
 
     const unsigned jobs = worker_count(request.jobs, files.size());
     PieceQueue queue(files.size());
@@ -198,7 +199,8 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
                 ++outcome.failed;
             } else {
                 output.add_piece(piece.records.piece, piece.records.events,
-                                 piece.records.root_motion, piece.records.agreement);
+                                 piece.records.root_motion, piece.records.agreement,
+                                 piece.records.keys);
                 ++outcome.analysed;
             }
             output.totals().add(piece.totals);

@@ -4,6 +4,7 @@
 #include "corpus/internal/corpus_output.hpp"
 #include "corpus/internal/corpus_tables.hpp"
 #include "corpus/internal/csv.hpp"
+#include "corpus/internal/function_tables.hpp"
 #include "harmony/chord_families.hpp"
 
 #include <algorithm>
@@ -159,6 +160,57 @@ bool with_agreement(const std::vector<fs::path>& inputs) {
     return first.value_or(false);
 }
 
+// Whether the shards were analysed with functions: all of them or none.
+bool with_functions(const std::vector<fs::path>& inputs) {
+    std::optional<bool> first;
+    for (const fs::path& input : inputs) {
+        const fs::path path = input / EVENTS_TABLE;
+        std::ifstream stream(path, std::ios::binary);
+        std::string header;
+        if (!stream || !std::getline(stream, header)) {
+            throw Error("cannot be read", {.file = path.string()});
+        }
+        header += "\n";
+        if (header != EVENTS_HEADER && header != EVENTS_FUNCTIONS_HEADER) {
+            throw Error("not a table of tonvale-cli corpus", {.file = path.string()});
+        }
+        const bool functions = header == EVENTS_FUNCTIONS_HEADER;
+        if (first && *first != functions) {
+            const fs::path& with = functions ? input : inputs.front();
+            const fs::path& without = functions ? inputs.front() : input;
+            throw Error(with.string() + " was analysed with functions and " + without.string() +
+                        " without: they are not shards of one run");
+        }
+        first = functions;
+    }
+    return first.value_or(false);
+}
+
+// Adds the numeral transitions of every shard's summed table.
+void add_numeral_transitions(const std::vector<fs::path>& inputs, CorpusTotals& totals) {
+    for (const fs::path& input : inputs) {
+        const fs::path path = input / NUMERAL_TRANSITIONS_TABLE;
+        std::ifstream stream(path, std::ios::binary);
+        if (!stream) {
+            throw Error("cannot be read", {.file = path.string()});
+        }
+        csv::Reader reader(stream);
+        Fields fields;
+        std::string text;
+        if (!reader.next(fields, text) || text + "\n" != NUMERAL_TRANSITIONS_HEADER) {
+            throw Error("not a table of tonvale-cli corpus", {.file = path.string()});
+        }
+        while (reader.next(fields, text)) {
+            if (fields.size() != 3) {
+                throw Error("a record has " + std::to_string(fields.size()) +
+                                " fields instead of 3",
+                            {.file = path.string()});
+            }
+            totals.numeral_transitions[{fields[0], fields[1]}] += whole_number(path, fields[2]);
+        }
+    }
+}
+
 std::size_t count_at(const Fields& fields, std::size_t column) {
     return static_cast<std::size_t>(whole_number(fs::path(AGREEMENT_TABLE), fields[column]));
 }
@@ -173,7 +225,8 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
         }
     }
     const bool agreement = with_agreement(inputs);
-    CorpusOutput output(output_folder, agreement);
+    const bool functions = with_functions(inputs);
+    CorpusOutput output(output_folder, agreement, functions);
     CorpusTotals& totals = output.totals();
     const fs::path pieces_path(PIECES_TABLE);
 
@@ -190,10 +243,13 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
         },
         [&](std::string_view record) { output.add_piece(record, {}, {}); });
     merge_table(
-        inputs, EVENTS_TABLE, EVENTS_HEADER, false,
+        inputs, EVENTS_TABLE, functions ? EVENTS_FUNCTIONS_HEADER : EVENTS_HEADER, false,
         [&](const Fields& fields) {
             if (!fields[EVENTS_DRIVES_COLUMN].empty()) {
                 totals.add_entropy(fields[EVENTS_ENTROPY_COLUMN]);
+            }
+            if (functions && !fields[EVENTS_KEY_COLUMN].empty()) {
+                ++totals.key_events[fields[EVENTS_KEY_COLUMN]];
             }
         },
         [&](std::string_view record) { output.add_piece({}, record, {}); });
@@ -228,6 +284,12 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
                 totals.agreement.add_counts(counts);
             },
             [&](std::string_view record) { output.add_piece({}, {}, {}, record); });
+    }
+    if (functions) {
+        merge_table(
+            inputs, KEYS_TABLE, KEYS_HEADER, false, [](const Fields&) {},
+            [&](std::string_view record) { output.add_piece({}, {}, {}, {}, record); });
+        add_numeral_transitions(inputs, totals);
     }
     output.commit();
 }

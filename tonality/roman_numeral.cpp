@@ -133,4 +133,22 @@ std::optional<NumeralSpelling> roman_numeral(std::string_view chord, int bass, c
     return spelling;
 }
 
+std::string numeral_without_inversion(std::string_view numeral) {
+    const std::size_t slash = numeral.find('/');
+    const std::string_view chord = numeral.substr(0, slash);
+    const std::string_view applied = slash == std::string_view::npos ? "" : numeral.substr(slash);
+    if (chord.starts_with("It") || chord.starts_with("Fr") || chord.starts_with("Ger")) {
+        return std::string(numeral);
+    }
+    const std::size_t figures = chord.find_last_not_of("0123456789") + 1;
+    const std::string_view figure = chord.substr(figures);
+    std::string root_position(chord.substr(0, figures));
+    if (figure == "65" || figure == "43" || figure == "42" || figure == "2") {
+        root_position += "7";
+    } else if (figure != "6" && figure != "64") {
+        root_position += figure;
+    }
+    return root_position + std::string(applied);
+}
+
 } // namespace tonvale

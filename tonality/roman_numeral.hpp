@@ -20,4 +20,9 @@ struct NumeralSpelling {
 std::optional<NumeralSpelling> roman_numeral(std::string_view chord, int bass, const Key& key,
                                              const std::optional<Key>& applied_to = std::nullopt);
 
+// The numeral with its inversion figures read as the chord in root position: "V65/V" is
+// "V7/V", "ii6" is "ii", "I64" is "I"; figures that name the chord ("V9", the augmented
+// sixths "It6", "Fr43", "Ger65") stay.
+std::string numeral_without_inversion(std::string_view numeral);
+
 } // namespace tonvale

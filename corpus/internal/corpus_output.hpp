@@ -19,13 +19,15 @@ public:
     // Makes the folder when it is missing. With `agreement`, pieces.csv has the agreement
     // columns and agreement.csv is written; without, an agreement.csv of an earlier run is
     // removed on commit, so that the folder holds the tables of one run.
-    CorpusOutput(const std::filesystem::path& folder, bool agreement);
+    // With `functions`, events.csv has the function columns and keys.csv and
+    // numeral_transitions.csv are written (and those of an earlier run removed without).
+    CorpusOutput(const std::filesystem::path& folder, bool agreement, bool functions = false);
 
     bool has_agreement() const { return agreement_.has_value(); }
 
     // Records as the tables hold them, line ends included; any may be empty.
     void add_piece(std::string_view piece, std::string_view events, std::string_view root_motion,
-                   std::string_view agreement = {});
+                   std::string_view agreement = {}, std::string_view keys = {});
     void add_error(std::string_view error);
 
     // Figures of the summary; the caller adds each piece's, and one failure per error.
@@ -41,6 +43,7 @@ private:
     StagedFile root_motion_;
     StagedFile errors_;
     std::optional<StagedFile> agreement_;
+    std::optional<StagedFile> keys_;
 };
 
 } // namespace tonvale

@@ -2,6 +2,7 @@
 
 #include "base/number_text.hpp"
 #include "corpus/internal/csv.hpp"
+#include "corpus/internal/function_tables.hpp"
 #include "harmony/chord_families.hpp"
 
 #include <array>
@@ -52,9 +53,24 @@ void append_events(std::string& out, std::string_view name, const PieceFacts& pi
         const std::string drives = joined(event.drives);
         const std::string strength =
             event.drives.empty() ? std::string() : plain_number_text(event.strength);
-        csv::append_record(out, {name, bar, beat, event.key.time_signature, event.printed_measure,
-                                 onset, onset_quarters, classes, drives, event.strongest_drive,
-                                 strength, event.drives.empty() ? std::string_view() : entropy});
+        std::vector<std::string_view> fields = {name,
+                                                bar,
+                                                beat,
+                                                event.key.time_signature,
+                                                event.printed_measure,
+                                                onset,
+                                                onset_quarters,
+                                                classes,
+                                                drives,
+                                                event.strongest_drive,
+                                                strength,
+                                                event.drives.empty() ? std::string_view()
+                                                                     : entropy};
+        const std::string key = event.local_key ? key_name(*event.local_key) : std::string();
+        if (piece.functions) {
+            fields.insert(fields.end(), {key, event.function_chord, event.numeral});
+        }
+        csv::append_record(out, fields);
         ++totals.events;
         if (!event.drives.empty()) {
             ++totals.drive_events;
@@ -115,8 +131,9 @@ std::string share_text(const std::optional<double>& share) {
 }
 
 // The agreement columns of pieces.csv (added to `piece_fields`) and the record of
-// agreement.csv for a piece with an analysis beside it. Key, degree and numeral are not
-// estimated: their columns stay empty, as do the figures of an analysis that failed.
+// agreement.csv for a piece with an analysis beside it. Key, degree and numeral are
+// measured in a run with functions and empty without, as are the figures of an analysis
+// that failed.
 void append_agreement(std::vector<std::string>& piece_fields, std::string& agreement_record,
                       const ScoreFile& file, const AgreementFacts& facts, CorpusTotals& totals) {
     ++totals.analyses;
@@ -129,13 +146,18 @@ void append_agreement(std::vector<std::string>& piece_fields, std::string& agree
         const std::string quality = share_text(a.quality());
         const std::string recall = share_text(a.dominant_recall());
         const std::string precision = share_text(a.dominant_precision());
-        piece_fields.insert(piece_fields.end(), {root, quality, "", "", "", recall, precision});
+        const std::string key = share_text(a.key());
+        const std::string degree = share_text(a.degree());
+        const std::string numeral = share_text(a.numeral());
+        piece_fields.insert(piece_fields.end(),
+                            {root, quality, key, degree, numeral, recall, precision});
         const auto count = [](std::size_t value) { return std::to_string(value); };
         fields.insert(fields.end(),
                       {count(facts.measures), count(facts.chords), count(a.frames),
-                       count(a.root_frames), root, count(a.quality_frames), quality, "", "", "",
-                       count(a.dominant_sevenths), count(a.dominant_sevenths_found), recall,
-                       count(a.dominant_events), count(a.dominant_events_right), precision});
+                       count(a.root_frames), root, count(a.quality_frames), quality, key, degree,
+                       numeral, count(a.dominant_sevenths), count(a.dominant_sevenths_found),
+                       recall, count(a.dominant_events), count(a.dominant_events_right),
+                       precision});
     } else {
         ++totals.analysis_failures;
     }
@@ -181,6 +203,8 @@ const std::string AGREEMENT_HEADER = header({AGREEMENT_COLUMNS.begin(), AGREEMEN
 const std::string EVENTS_HEADER =
     header({"piece", "bar", "beat", "time_signature", "measure", "onset", "onset_quarters",
             "pitch_classes", "drives", "strongest_drive", "strength", "entropy"});
+const std::string EVENTS_FUNCTIONS_HEADER =
+    EVENTS_HEADER.substr(0, EVENTS_HEADER.size() - 1) + ",key,function_chord,numeral\n";
 const std::string PIECE_ROOT_MOTION_HEADER = header({"piece", "from", "to", "count"});
 const std::string ERRORS_HEADER = header({"path", "error"});
 
@@ -194,6 +218,10 @@ PieceRecords piece_records(const ScoreFile& file, const PieceFacts& piece, doubl
     double entropy_max = 0;
     append_events(records.events, name, piece, totals, entropy_sum, entropy_max);
     records.root_motion = root_motion_records(name, piece, totals);
+    if (piece.functions) {
+        records.keys = key_region_records(name, piece);
+        count_functions(piece, totals);
+    }
     const std::uint64_t drive_events = totals.drive_events - drive_events_before;
 
     std::uint64_t drives = 0;

@@ -24,6 +24,8 @@ extern const std::string PIECES_HEADER;
 extern const std::string PIECES_AGREEMENT_HEADER;
 extern const std::string AGREEMENT_HEADER;
 extern const std::string EVENTS_HEADER;
+// events.csv of a run with functions: the key, function_chord and numeral columns added.
+extern const std::string EVENTS_FUNCTIONS_HEADER;
 extern const std::string PIECE_ROOT_MOTION_HEADER;
 extern const std::string ERRORS_HEADER;
 
@@ -36,6 +38,7 @@ inline constexpr std::size_t PIECES_DRIVE_EVENTS_COLUMN = 8;
 inline constexpr std::size_t PIECES_FIRST_FAMILY_COLUMN = 10;
 inline constexpr std::size_t EVENTS_DRIVES_COLUMN = 8;
 inline constexpr std::size_t EVENTS_ENTROPY_COLUMN = 11;
+inline constexpr std::size_t EVENTS_KEY_COLUMN = 12; // of a run with functions
 inline constexpr std::size_t AGREEMENT_FRAMES_COLUMN = 4;
 inline constexpr std::size_t AGREEMENT_ROOT_FRAMES_COLUMN = 5;
 inline constexpr std::size_t AGREEMENT_QUALITY_FRAMES_COLUMN = 7;
@@ -54,9 +57,11 @@ struct PieceRecords {
     std::string events;
     std::string root_motion;
     std::string agreement;
+    std::string keys; // of a run with functions
 };
 
-// Writes the records of the piece of `file` and adds it to the totals. `seconds` is its
+// Writes the records of the piece of `file` and adds it to the totals (with the function
+// columns and tables when the piece carries its functional reading). `seconds` is its
 // analysis time; with `agreement_columns` its pieces.csv record has them, empty for a
 // piece without an analysis.
 PieceRecords piece_records(const ScoreFile& file, const PieceFacts& piece, double seconds,

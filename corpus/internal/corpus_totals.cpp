@@ -32,6 +32,12 @@ void CorpusTotals::add(const CorpusTotals& other) {
     analyses += other.analyses;
     analysis_failures += other.analysis_failures;
     agreement.add_counts(other.agreement);
+    for (const auto& [move, count] : other.numeral_transitions) {
+        numeral_transitions[move] += count;
+    }
+    for (const auto& [key, count] : other.key_events) {
+        key_events[key] += count;
+    }
 }
 
 } // namespace tonvale

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace tonvale {
 
@@ -32,6 +35,10 @@ struct CorpusTotals {
     std::size_t analyses = 0;
     std::size_t analysis_failures = 0;
     Agreement agreement;
+    // With functions: the moves between successive numerals (function_tables.hpp) and the
+    // events in each local key, by the key's name.
+    std::map<std::pair<std::string, std::string>, std::uint64_t> numeral_transitions;
+    std::map<std::string, std::uint64_t> key_events;
 
     // Counts the entropy of an event with drives, given as the event table's text.
     void add_entropy(std::string_view entropy_text);

@@ -56,15 +56,16 @@ std::vector<std::uint16_t> sounding_pitch_classes(const Score& score,
 
 AgreementFacts agreement_with(const std::filesystem::path& path, const Score& score,
                               const AnalysisResult& analysis,
-                              const CorpusAnalysisSettings& settings) {
+                              const CorpusAnalysisSettings& settings,
+                              const FunctionalReading* functions) {
     AgreementFacts facts;
     try {
         const RomanTextAnalysis roman = parse_romantext(read_bounded_file(path));
         const std::vector<PlacedChord> chords = place_romantext(roman, score);
         const std::vector<ReadEvent> events =
             read_events(analysis.events, analysis.onsets, settings.options.custom_strength_map,
-                        settings.rule_params);
-        facts.agreement = compare_with_analysis(chords, events, score);
+                        settings.rule_params, functions);
+        facts.agreement = compare_with_analysis(chords, events, score, functions != nullptr);
         facts.agreement.disagreements = {};
         facts.measures = roman.measures.size();
         facts.chords = static_cast<std::size_t>(std::count_if(
@@ -79,8 +80,9 @@ AgreementFacts agreement_with(const std::filesystem::path& path, const Score& sc
 } // namespace
 
 PieceFacts piece_facts(const Score& score, const EventMap& events, const EventOnsets& onsets,
-                       const CorpusAnalysisSettings& settings) {
+                       const CorpusAnalysisSettings& settings, const FunctionalReading* functions) {
     PieceFacts piece;
+    piece.functions = functions != nullptr;
     piece.titles = score.titles;
     piece.parts = score.parts.size();
     piece.measures = score.measures.size();
@@ -129,6 +131,11 @@ PieceFacts piece_facts(const Score& score, const EventMap& events, const EventOn
             const auto root = get_root(event.strongest_drive);
             event.strongest_root_row = root ? grid_row_of_root(*root) : std::nullopt;
         }
+        if (const EventFunction* reading = functions ? functions->find(key) : nullptr) {
+            event.local_key = reading->key;
+            event.function_chord = reading->function_chord.value_or("");
+            event.numeral = reading->numeral;
+        }
         piece.events.push_back(std::move(event));
     }
     return piece;
@@ -138,9 +145,15 @@ PieceFacts analyze_piece(const std::filesystem::path& path, const CorpusAnalysis
                          const std::filesystem::path& analysis_path) {
     const Score score = parse_score_bytes(read_bounded_file(path));
     const AnalysisResult analysis = analyze_score(score, settings.options);
-    PieceFacts piece = piece_facts(score, analysis.events, analysis.onsets, settings);
+    std::optional<FunctionalReading> functions;
+    if (settings.options.functions) {
+        functions = read_functions(score, analysis.events, analysis.onsets,
+                                   settings.options.custom_strength_map, settings.rule_params);
+    }
+    const FunctionalReading* reading = functions ? &*functions : nullptr;
+    PieceFacts piece = piece_facts(score, analysis.events, analysis.onsets, settings, reading);
     if (!analysis_path.empty()) {
-        piece.agreement = agreement_with(analysis_path, score, analysis, settings);
+        piece.agreement = agreement_with(analysis_path, score, analysis, settings, reading);
     }
     return piece;
 }

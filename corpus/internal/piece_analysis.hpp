@@ -7,6 +7,7 @@
 #include "score/event_map.hpp"
 #include "score/score.hpp"
 #include "scoring/rule_parameters.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +41,11 @@ struct EventFacts {
     double strength = 0;
     double entropy = 0;
     std::optional<int> strongest_root_row; // grid row of the strongest drive's root
+    // With functions: the local key (nullopt where the notes name none), the functional
+    // drive and its numeral (both empty for none).
+    std::optional<Key> local_key;
+    std::string function_chord;
+    std::string numeral;
 };
 
 // How far the analysis of a score is from the human analysis beside it.
@@ -61,15 +67,20 @@ struct PieceFacts {
     std::array<std::size_t, DRIVE_FAMILY_COUNT> drives_by_family{};
     std::vector<EventFacts> events;
     std::optional<AgreementFacts> agreement; // for a score with an analysis beside it
+    bool functions = false;                  // the events carry their functional reading
 };
 
 // The facts of a score analysed elsewhere (as a session holds it): its events in key order
-// and the onset of each, where known, scored with the settings' strength map and rules.
+// and the onset of each, where known, scored with the settings' strength map and rules,
+// with their functional reading when `functions` (read_functions of the same events) is
+// given.
 PieceFacts piece_facts(const Score& score, const EventMap& events, const EventOnsets& onsets,
-                       const CorpusAnalysisSettings& settings);
+                       const CorpusAnalysisSettings& settings,
+                       const FunctionalReading* functions = nullptr);
 
-// Reads, analyses and scores one score and, when `analysis` names a file, compares it with
-// that RomanText analysis as `tonvale-cli compare` does. Throws Error (and whatever the
+// Reads, analyses and scores one score (with its functions when the settings' options ask
+// for them) and, when `analysis` names a file, compares it with that RomanText analysis as
+// `tonvale-cli compare` does. Throws Error (and whatever the
 // allocator throws) for a score that cannot be read or analysed; the message does not name
 // the file. An analysis that cannot be read or placed is the agreement's error instead.
 PieceFacts analyze_piece(const std::filesystem::path& path, const CorpusAnalysisSettings& settings,
