@@ -106,14 +106,20 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
     }
     static const Profiles profiles = normalised_profiles();
     const std::vector<std::array<double, 12>> weights = weighted(notes, parameters.bass_weight);
-    // Prefix sums of the weights, so that each window's histogram is one subtraction.
+    // Prefix sums of the weights, with the bass and without, so that each window's
+    // histogram is one subtraction.
     std::vector<std::array<double, 12>> prefix(n + 1);
+    std::vector<std::array<double, 12>> plain_prefix(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t pc = 0; pc < 12; ++pc) {
             prefix[i + 1][pc] = prefix[i][pc] + weights[i][pc];
+            plain_prefix[i + 1][pc] = plain_prefix[i][pc] + notes[i].weight[pc];
         }
     }
     std::vector<std::array<double, KEYS>> fits(n);
+    // The fits of the notes alone, by which a piece is found to have no key: the bass
+    // alone would give a cluster of all twelve tones one.
+    std::vector<std::array<double, KEYS>> plain_fits(n);
     std::vector<bool> heard(n, false);
     std::size_t low = 0;
     std::size_t high = 0;
@@ -128,10 +134,13 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
             ++high;
         }
         std::array<double, 12> histogram{};
+        std::array<double, 12> plain{};
         for (std::size_t pc = 0; pc < 12; ++pc) {
             histogram[pc] = prefix[high][pc] - prefix[low][pc];
+            plain[pc] = plain_prefix[high][pc] - plain_prefix[low][pc];
         }
         fits[i] = fits_of(histogram, profiles);
+        plain_fits[i] = fits_of(plain, profiles);
         heard[i] = notes[i].total() > 0 ||
                    std::any_of(fits[i].begin(), fits[i].end(), [](double f) { return f != 0; });
     }
@@ -191,7 +200,7 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
         evidence.cadence = cadences[i] && index_of_key(*cadences[i]) == path[i];
         const double weight = std::min(notes[i].length, MAX_EVENT_WEIGHT);
         if (heard[i]) {
-            fit_sum += weight * evidence.fit;
+            fit_sum += weight * plain_fits[i][path[i]];
             weight_sum += weight;
         }
     }

@@ -21,7 +21,8 @@ struct KeyFindingParameters {
     double change_penalty = 4;
     // What a dominant resolving to its tonic adds to that key's fit at both events.
     double cadence_bonus = 0.3;
-    // Below this mean fit of the keys found (an atonal piece) the piece has no key.
+    // Below this mean fit of the keys found to the notes (without the bass counted more:
+    // an atonal piece) the piece has no key.
     double min_piece_fit = 0.25;
 };
 
