@@ -20,6 +20,8 @@ const std::string ANALYSIS_OPTIONS_USAGE =
                                    "Every Bar" or Auto (default Off)
   --sensitivity 1|2|3|5|7          event change sensitivity level
   --preset FILE                    drive strength preset file
+  --functions                      also read the local keys, the functional drive of
+                                   each event and its Roman numeral
 
 )";
 

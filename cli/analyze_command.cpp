@@ -45,12 +45,19 @@ int analyze(const AnalyzeRequest& request) {
         outputs.emit(*request.review_path, session.entropy_review_text().value_or(""));
     }
     if (request.events_json_path) {
+        // Events read from an analysis file have no functions: their members are null.
+        const FunctionalReading unread;
+        const FunctionalReading* functions = session.functional_reading()
+                                                 ? &*session.functional_reading()
+                                             : session.options().functions ? &unread
+                                                                           : nullptr;
         if (request.provenance) {
             const std::vector<EventDetails> details = all_event_details(session);
             outputs.emit(*request.events_json_path,
-                         events_json_text(*session.analyzed_events(), &details));
+                         events_json_text(*session.analyzed_events(), &details, functions));
         } else {
-            outputs.emit(*request.events_json_path, events_json_text(*session.analyzed_events()));
+            outputs.emit(*request.events_json_path,
+                         events_json_text(*session.analyzed_events(), nullptr, functions));
         }
     }
     if (request.pdf_path) {

@@ -34,8 +34,10 @@ int compare(const CompareRequest& request) {
     }
     const std::vector<ReadEvent> events =
         read_events(*session.analyzed_events(), session.onsets(),
-                    session.options().custom_strength_map, session.rule_params());
-    const Agreement agreement = compare_with_analysis(chords, events, *session.score());
+                    session.options().custom_strength_map, session.rule_params(),
+                    session.functional_reading() ? &*session.functional_reading() : nullptr);
+    const Agreement agreement = compare_with_analysis(chords, events, *session.score(),
+                                                      session.functional_reading().has_value());
     if (request.json) {
         std::cout << agreement_json(agreement).dump(2, ' ', false,
                                                     nlohmann::json::error_handler_t::replace)

@@ -45,11 +45,33 @@ std::string agreement_text(const Agreement& agreement) {
             count_of(agreement.root_frames, agreement.frames) + "\n";
     text += "Quality: " + percent(agreement.quality()) +
             count_of(agreement.quality_frames, agreement.frames) + "\n";
-    text += "Key, degree, numeral: not estimated\n";
+    if (!agreement.functions) {
+        text += "Key, degree, numeral: not estimated\n";
+    } else {
+        text += "Key: " + percent(agreement.key()) +
+                count_of(agreement.key_frames, agreement.frames) + "\n";
+        text += "Degree: " + percent(agreement.degree()) +
+                count_of(agreement.degree_frames, agreement.frames) + "\n";
+        text += "Numeral: " + percent(agreement.numeral()) +
+                count_of(agreement.numeral_frames, agreement.frames) + "\n";
+    }
     text += "Dominant sevenths found: " + percent(agreement.dominant_recall()) +
             count_of(agreement.dominant_sevenths_found, agreement.dominant_sevenths) + "\n";
     text += "Dominant drives on one: " + percent(agreement.dominant_precision()) +
             count_of(agreement.dominant_events_right, agreement.dominant_events) + "\n";
+    if (agreement.functions) {
+        text += "Functional drive: Root " + percent(agreement.function_root()) +
+                count_of(agreement.function_root_frames, agreement.frames) + ", Quality " +
+                percent(agreement.function_quality()) +
+                count_of(agreement.function_quality_frames, agreement.frames) + "\n";
+        text +=
+            "Functional drive: dominant sevenths found " +
+            percent(agreement.function_dominant_recall()) +
+            count_of(agreement.function_dominant_sevenths_found, agreement.dominant_sevenths) +
+            ", dominant drives on one " + percent(agreement.function_dominant_precision()) +
+            count_of(agreement.function_dominant_events_right, agreement.function_dominant_events) +
+            "\n";
+    }
     if (agreement.disagreements.empty()) {
         return text;
     }
@@ -74,11 +96,18 @@ nlohmann::ordered_json agreement_json(const Agreement& agreement) {
     json["frames"] = agreement.frames;
     json["root"] = share_json(agreement.root());
     json["quality"] = share_json(agreement.quality());
-    json["key"] = nullptr;
-    json["degree"] = nullptr;
-    json["numeral"] = nullptr;
+    json["key"] = share_json(agreement.key());
+    json["degree"] = share_json(agreement.degree());
+    json["numeral"] = share_json(agreement.numeral());
     json["dom7_recall"] = share_json(agreement.dominant_recall());
     json["dom7_precision"] = share_json(agreement.dominant_precision());
+    if (agreement.functions) {
+        json["function"] = {
+            {"root", share_json(agreement.function_root())},
+            {"quality", share_json(agreement.function_quality())},
+            {"dom7_recall", share_json(agreement.function_dominant_recall())},
+            {"dom7_precision", share_json(agreement.function_dominant_precision())}};
+    }
     json["disagreements"] = nlohmann::ordered_json::array();
     for (const Disagreement& disagreement : agreement.disagreements) {
         json["disagreements"].push_back({{"measure", disagreement.measure},

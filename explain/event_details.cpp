@@ -42,7 +42,8 @@ DetailedNote detailed_note(const Score& score, const MetreIndex& metre, const No
 class DetailsBuilder {
 public:
     explicit DetailsBuilder(const AnalysisSession& session)
-        : provenance_(session.provenance()), onsets_(session.onsets()) {
+        : provenance_(session.provenance()), onsets_(session.onsets()),
+          functions_(session.options().functions), reading_(session.functional_reading()) {
         if (provenance_ != nullptr) {
             score_ = session.detailed_score();
             metre_.emplace(build_time_signatures(*score_));
@@ -53,6 +54,10 @@ public:
         EventDetails details;
         details.key = key;
         details.explanation = std::move(explanation);
+        if (functions_) {
+            const EventFunction* function = reading_ ? reading_->find(key) : nullptr;
+            details.function = function != nullptr ? *function : EventFunction{key};
+        }
         if (provenance_ == nullptr) {
             return details;
         }
@@ -80,6 +85,8 @@ public:
 private:
     const EventProvenance* provenance_;
     const EventOnsets& onsets_;
+    bool functions_;
+    const std::optional<FunctionalReading>& reading_;
     const Score* score_ = nullptr; // read in full, with every note's part, staff and voice
     std::optional<MetreIndex> metre_;
 };

@@ -4,6 +4,7 @@
 #include "base/rational.hpp"
 #include "score/printed_position.hpp"
 #include "scoring/event_explanation.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -42,6 +43,9 @@ struct EventDetails {
     bool notes_known = false;               // false: the events hold no notes (an analysis file)
     std::vector<DetailedNote> notes;        // by time point examined, start, then pitch
     EventExplanation explanation;
+    // With functions (the session's options ask for them): the event's reading; an event
+    // of an analysis file has an empty one (no key).
+    std::optional<EventFunction> function;
 };
 
 // The details of the session's event at `key`; nothing when it has no such event.

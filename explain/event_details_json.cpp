@@ -38,6 +38,35 @@ nlohmann::ordered_json note_json(const DetailedNote& note) {
     return json;
 }
 
+nlohmann::ordered_json key_json(const std::optional<Key>& key) {
+    return key ? nlohmann::ordered_json(key_name(*key)) : nullptr;
+}
+
+nlohmann::ordered_json function_json(const EventFunction& function) {
+    nlohmann::ordered_json json;
+    json["key"] = key_json(function.key);
+    const KeyEvidence& evidence = function.key_evidence;
+    json["key_evidence"] = {{"fit", evidence.fit},
+                            {"best", key_json(evidence.best)},
+                            {"best_fit", evidence.best_fit},
+                            {"cadence", evidence.cadence}};
+    const bool chosen = function.key && function.function_chord;
+    json["function_chord"] = chosen ? nlohmann::ordered_json(*function.function_chord) : nullptr;
+    json["numeral"] = chosen ? nlohmann::ordered_json(function.numeral) : nullptr;
+    json["applied_key"] = chosen ? key_json(function.applied_key) : nullptr;
+    json["drives"] = nlohmann::ordered_json::array();
+    for (const DriveEvidence& drive : function.drives) {
+        json["drives"].push_back({{"chord", drive.chord},
+                                  {"key_fit", drive.key_fit},
+                                  {"resolution", drive.resolution},
+                                  {"bass", drive.bass},
+                                  {"coverage", drive.coverage},
+                                  {"strength", drive.strength},
+                                  {"total", drive.total}});
+    }
+    return json;
+}
+
 } // namespace
 
 void add_provenance_members(nlohmann::ordered_json& event, const EventDetails& details) {
@@ -63,6 +92,9 @@ nlohmann::ordered_json event_details_json(const EventDetails& details) {
     json["beat"] = details.key.beat;
     json["ts"] = details.key.time_signature;
     add_provenance_members(json, details);
+    if (details.function) {
+        json["function"] = function_json(*details.function);
+    }
     return json;
 }
 

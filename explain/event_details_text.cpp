@@ -3,6 +3,9 @@
 #include "harmony/note_table.hpp"
 #include "results/results_listing.hpp"
 #include "scoring/explanation_text.hpp"
+#include "tonality/key.hpp"
+
+#include <cstdio>
 
 namespace tonvale {
 namespace {
@@ -62,6 +65,49 @@ std::string quarters_text(const Rational& quarters) {
     return (whole == 0 ? std::string() : std::to_string(whole) + " ") + rest.to_string();
 }
 
+namespace {
+
+std::string decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string key_text(const Key& key) {
+    return key_name(key) + (key.minor ? " minor" : " major");
+}
+
+// The functional reading: the numeral, the key with its evidence, each drive's evidence.
+std::string function_text(const EventFunction& function) {
+    std::string text = "Function: ";
+    if (!function.key) {
+        return text + "no key (too little evidence for one)\n";
+    }
+    text += function.function_chord
+                ? function.numeral + " in " + key_name(*function.key) + " (the drive " +
+                      *function.function_chord + ")\n"
+                : "none in " + key_name(*function.key) + " (no drive is confirmed)\n";
+    const KeyEvidence& evidence = function.key_evidence;
+    text += "Key " + key_text(*function.key) + ": fit " + decimal(evidence.fit);
+    if (evidence.best) {
+        text += " (alone the notes fit " + key_text(*evidence.best) + " best, " +
+                decimal(evidence.best_fit) + ")";
+    }
+    if (evidence.cadence) {
+        text += "; a dominant resolves to its tonic here";
+    }
+    text += '\n';
+    for (const DriveEvidence& drive : function.drives) {
+        text += "  " + drive.chord + ": key fit " + decimal(drive.key_fit) + ", resolution " +
+                decimal(drive.resolution) + ", bass " + decimal(drive.bass) + ", coverage " +
+                decimal(drive.coverage) + ", strength " + decimal(drive.strength) + ", total " +
+                decimal(drive.total) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string event_details_text(const EventDetails& details) {
     const EventKey& key = details.key;
     std::string text = "Bar " + std::to_string(key.bar) + ", Beat " + std::to_string(key.beat) +
@@ -83,6 +129,9 @@ std::string event_details_text(const EventDetails& details) {
         }
     }
     text += drives_and_entropy_text(details.explanation);
+    if (details.function) {
+        text += function_text(*details.function);
+    }
     return text;
 }
 

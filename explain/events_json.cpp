@@ -3,9 +3,21 @@
 #include "explain/event_details_json.hpp"
 
 namespace tonvale {
+namespace {
 
-nlohmann::ordered_json events_json(const EventMap& events,
-                                   const std::vector<EventDetails>* details) {
+void add_function_members(nlohmann::ordered_json& event, const EventFunction* function) {
+    const bool keyed = function != nullptr && function->key;
+    event["key"] = keyed ? nlohmann::ordered_json(key_name(*function->key)) : nullptr;
+    const bool chosen = keyed && function->function_chord;
+    event["function_chord"] = chosen ? nlohmann::ordered_json(*function->function_chord) : nullptr;
+    event["numeral"] =
+        chosen && !function->numeral.empty() ? nlohmann::ordered_json(function->numeral) : nullptr;
+}
+
+} // namespace
+
+nlohmann::ordered_json events_json(const EventMap& events, const std::vector<EventDetails>* details,
+                                   const FunctionalReading* functions) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::size_t index = 0;
     for (const auto& [key, record] : events) {
@@ -23,6 +35,9 @@ nlohmann::ordered_json events_json(const EventMap& events,
             event["chord_info"][chord] = {{"clean_stack", info.clean_stack},
                                           {"root_count", info.root_count}};
         }
+        if (functions != nullptr) {
+            add_function_members(event, functions->find(key));
+        }
         if (details != nullptr) {
             add_provenance_members(event, (*details)[index++]);
         }
@@ -31,10 +46,11 @@ nlohmann::ordered_json events_json(const EventMap& events,
     return list;
 }
 
-std::string events_json_text(const EventMap& events, const std::vector<EventDetails>* details) {
+std::string events_json_text(const EventMap& events, const std::vector<EventDetails>* details,
+                             const FunctionalReading* functions) {
     std::string text = "[";
     bool first = true;
-    for (const nlohmann::ordered_json& event : events_json(events, details)) {
+    for (const nlohmann::ordered_json& event : events_json(events, details, functions)) {
         text += first ? "\n" : ",\n";
         text += event.dump();
         first = false;

@@ -1,16 +1,22 @@
 // Both analyses on a timeline and options decoded from the input, then what a run
-// feeds: the results listing, the stage-1 strength review and saving the analysis
-// file; then each again, naming the notes behind its events. The timelines keep to the
+// feeds: the results listing, the stage-1 strength review, saving the analysis file and
+// the functional reading (every functional drive one of its event's chords, every
+// numeral read back by the RomanText reader to the root it names, a tone of that drive);
+// then each again, naming the notes behind its events. The timelines keep to the
 // readers' bounds, and short enough that a run takes milliseconds, so every failure, an
 // Error included, is a finding.
 
 #include "analysis/analysis.hpp"
 #include "analysis/analysis_option_rules.hpp"
 #include "analysis/analysis_option_texts.hpp"
+#include "formats/romantext.hpp"
 #include "fuzz/fuzz_checks.hpp"
+#include "harmony/chord_templates.hpp"
+#include "harmony/note_table.hpp"
 #include "results/results_listing.hpp"
 #include "score/timeline_order.hpp"
 #include "scoring/review_text.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -92,10 +98,53 @@ Score decode_score(FuzzedDataProvider& in) {
     return score;
 }
 
-void use_result(const AnalysisResult& result, const AnalysisOptions& options) {
+// Whether pitch class `pc` is a tone of the drive `chord`.
+bool tone_of(const std::string& chord, int pc) {
+    const std::optional<ChordNameParts> parts = split_chord_name(chord);
+    const ChordTemplate* shape = parts ? find_template(parts->quality) : nullptr;
+    return shape != nullptr &&
+           std::any_of(shape->intervals.begin(), shape->intervals.end(), [&](int interval) {
+               return (parts->root_pitch_class + interval) % 12 == pc;
+           });
+}
+
+void check_functions(const Score& score, const AnalysisResult& result,
+                     const AnalysisOptions& options) {
+    const FunctionalReading reading = read_functions(score, result.events, result.onsets,
+                                                     options.custom_strength_map, std::nullopt);
+    if (reading.events.size() != result.events.size()) {
+        fuzz::fail("the functional reading does not hold every event");
+    }
+    auto event = result.events.begin();
+    for (const EventFunction& function : reading.events) {
+        if (function.event != event->first) {
+            fuzz::fail("the functional reading is not in the events' order");
+        }
+        const EventRecord& record = (event++)->second;
+        if (!function.function_chord) {
+            if (!function.numeral.empty()) {
+                fuzz::fail("a numeral without a functional drive");
+            }
+            continue;
+        }
+        if (!record.chords.count(*function.function_chord) || !function.key) {
+            fuzz::fail("a functional drive that is not one of its event's chords, or has no key");
+        }
+        const RomanKey key{key_name(*function.key), function.key->tonic, function.key->minor};
+        const RomanChord read = read_roman_numeral(function.numeral, key);
+        if (read.root != function.numeral_root ||
+            !tone_of(*function.function_chord, function.numeral_root)) {
+            fuzz::fail("the numeral " + function.numeral + " in " + key.name +
+                       " does not read back to its root");
+        }
+    }
+}
+
+void use_result(const Score& score, const AnalysisResult& result, const AnalysisOptions& options) {
     list_results(result.events, options.remove_repeats, options.include_non_drive_events);
     stage1_review_text(result.events, options.custom_strength_map, std::nullopt);
     fuzz::check_analysis_file_round_trip(result.events);
+    check_functions(score, result, options);
 }
 
 // The same analysis naming the notes behind its events: the same result, notes under
@@ -135,12 +184,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Score score = decode_score(in);
     try {
         const AnalysisResult events = analyze_musicxml(score, options);
-        use_result(events, options);
+        use_result(score, events, options);
         check_provenance(score, events, [&](EventProvenance* provenance) {
             return analyze_musicxml(score, options, provenance);
         });
         const AnalysisResult segments = analyze_musicxml_time_segments(score, options);
-        use_result(segments, options);
+        use_result(score, segments, options);
         check_provenance(score, segments, [&](EventProvenance* provenance) {
             return analyze_musicxml_time_segments(score, options, provenance);
         });

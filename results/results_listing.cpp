@@ -193,7 +193,8 @@ std::string typeset_accidentals(std::string_view text) {
 }
 
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
-                            bool include_non_drive_events, const EventLabels* labels) {
+                            bool include_non_drive_events, const EventLabels* labels,
+                            const std::map<EventKey, std::string>* line_ends) {
     ResultsListing listing;
     if (events.empty()) {
         return listing;
@@ -260,7 +261,13 @@ ResultsListing list_results(const EventMap& events, bool remove_repeats,
             // Runs of events are told apart above by the analysis's names, whatever is shown.
             append_basses(text, record, &label.names);
         }
-        text += ")\n";
+        text += ')';
+        if (line_ends != nullptr) {
+            if (const auto end = line_ends->find(key); end != line_ends->end()) {
+                text += end->second;
+            }
+        }
+        text += '\n';
         previous_non_drive = non_drive;
         previous_basses.swap(basses);
     }

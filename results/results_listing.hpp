@@ -3,6 +3,7 @@
 #include "results/event_labels.hpp"
 #include "score/event_map.hpp"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,12 +27,15 @@ struct ResultsListing {
 // `include_non_drive_events` keeps events without drives (a run of them over the same bass
 // is always listed once). An empty map gives an empty text without legend. With `labels`,
 // the lines name the bar and beat of each event's label there instead of its key's, and
-// spell its roots and basses with the label's written names.
+// spell its roots and basses with the label's written names. With `line_ends`, the line of
+// each event it holds ends in that text after the basses (" | V7 in F").
 ResultsListing list_results(const EventMap& events, bool remove_repeats,
-                            bool include_non_drive_events, const EventLabels* labels = nullptr);
+                            bool include_non_drive_events, const EventLabels* labels = nullptr,
+                            const std::map<EventKey, std::string>* line_ends = nullptr);
 // The listing points into the map, which must outlive it.
 ResultsListing list_results(EventMap&& events, bool remove_repeats, bool include_non_drive_events,
-                            const EventLabels* labels = nullptr) = delete;
+                            const EventLabels* labels = nullptr,
+                            const std::map<EventKey, std::string>* line_ends = nullptr) = delete;
 
 // A map of copies of the listed events, such as the grid window keeps.
 EventMap to_event_map(const ProcessedEvents& events);

@@ -18,6 +18,18 @@
 #include <system_error>
 
 namespace tonvale {
+namespace {
+
+// What the listing's lines end in with functions: " | V7 in F".
+std::map<EventKey, std::string> function_line_ends(const FunctionalReading& reading) {
+    std::map<EventKey, std::string> ends;
+    for (const EventFunction& function : reading.events) {
+        ends.emplace_hint(ends.end(), function.event, " | " + function_summary(function));
+    }
+    return ends;
+}
+
+} // namespace
 
 void AnalysisSession::set_strength(std::optional<StrengthMap> strength_map,
                                    std::optional<RuleParams> rule_params) {
@@ -184,8 +196,13 @@ void AnalysisSession::relist() {
                               *provenance());
         }
     }
-    ResultsListing listing = list_results(*events_, options_.remove_repeats,
-                                          options_.include_non_drive_events, event_labels());
+    std::optional<std::map<EventKey, std::string>> line_ends;
+    if (functions_) {
+        line_ends = function_line_ends(*functions_);
+    }
+    ResultsListing listing =
+        list_results(*events_, options_.remove_repeats, options_.include_non_drive_events,
+                     event_labels(), line_ends ? &*line_ends : nullptr);
     listed_keys_.reserve(listing.processed_events.size());
     for (const EventMap::value_type* entry : listing.processed_events) {
         listed_keys_.push_back(entry->first);

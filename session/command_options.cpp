@@ -88,6 +88,8 @@ bool read_analysis_option(std::string_view name, const std::function<std::string
         into.sensitivity = std::stoi(level);
     } else if (name == "--preset") {
         into.preset = value();
+    } else if (name == "--functions") {
+        options.functions = true;
     } else {
         return false;
     }

@@ -166,6 +166,14 @@ const EventFunction* FunctionalReading::find(const EventKey& event) const {
     return found != events.end() && found->event == event ? &*found : nullptr;
 }
 
+std::string function_summary(const EventFunction& function) {
+    if (!function.key) {
+        return "no key";
+    }
+    const std::string in = " in " + key_name(*function.key);
+    return function.numeral.empty() ? "no function" + in : function.numeral + in;
+}
+
 FunctionalReading read_functions(const Score& score, const EventMap& events,
                                  const EventOnsets& onsets,
                                  const std::optional<StrengthMap>& strength_map,

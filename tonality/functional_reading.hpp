@@ -64,6 +64,10 @@ struct FunctionalReading {
     const EventFunction* find(const EventKey& event) const;
 };
 
+// The reading in a few words, as the listing ends its line with it: "V7 in F", "no
+// function in F" or "no key".
+std::string function_summary(const EventFunction& function);
+
 // Reads the local keys, functional drives and Roman numerals of `events` (an analysis of
 // `score`, with the onsets it gave). Linear in the events and the score's notes. Events
 // without an onset (an analysis read from a file) and scores without pitched notes get no

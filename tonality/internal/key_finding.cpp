@@ -10,11 +10,16 @@ namespace {
 constexpr std::size_t KEYS = 24; // 0 to 11 major on C to B, 12 to 23 minor
 constexpr double MAX_EVENT_WEIGHT = 4;
 
-// Krumhansl and Kessler's probe-tone ratings, tonic first.
-constexpr std::array<double, 12> MAJOR_PROFILE = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09,
-                                                  2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
-constexpr std::array<double, 12> MINOR_PROFILE = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53,
-                                                  2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+// Temperley's key profiles from the Kostka-Payne textbook corpus: the probability that a
+// segment holds each pitch class, tonic first.
+constexpr std::array<double, 12> MAJOR_PROFILE = {0.748, 0.060, 0.488, 0.082, 0.670, 0.460,
+                                                  0.096, 0.715, 0.104, 0.366, 0.057, 0.400};
+constexpr std::array<double, 12> MINOR_PROFILE = {0.712, 0.084, 0.474, 0.618, 0.049, 0.460,
+                                                  0.105, 0.747, 0.404, 0.067, 0.133, 0.330};
+
+const std::array<double, 12>& profile_of(std::size_t key) {
+    return key < 12 ? MAJOR_PROFILE : MINOR_PROFILE;
+}
 
 Key key_of_index(std::size_t index) {
     return Key{static_cast<int>(index % 12), index >= 12};
@@ -30,7 +35,7 @@ using Profiles = std::array<std::array<double, 12>, KEYS>;
 Profiles normalised_profiles() {
     Profiles profiles{};
     for (std::size_t key = 0; key < KEYS; ++key) {
-        const std::array<double, 12>& profile = key < 12 ? MAJOR_PROFILE : MINOR_PROFILE;
+        const std::array<double, 12>& profile = profile_of(key);
         double mean = 0;
         for (const double value : profile) {
             mean += value / 12;
@@ -101,14 +106,20 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
     }
     static const Profiles profiles = normalised_profiles();
     const std::vector<std::array<double, 12>> weights = weighted(notes, parameters.bass_weight);
-    // Prefix sums of the weights, so that each window's histogram is one subtraction.
+    // Prefix sums of the weights, with the bass and without, so that each window's
+    // histogram is one subtraction.
     std::vector<std::array<double, 12>> prefix(n + 1);
+    std::vector<std::array<double, 12>> plain_prefix(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t pc = 0; pc < 12; ++pc) {
             prefix[i + 1][pc] = prefix[i][pc] + weights[i][pc];
+            plain_prefix[i + 1][pc] = plain_prefix[i][pc] + notes[i].weight[pc];
         }
     }
     std::vector<std::array<double, KEYS>> fits(n);
+    // The fits of the notes alone, by which a piece is found to have no key: the bass
+    // alone would give a cluster of all twelve tones one.
+    std::vector<std::array<double, KEYS>> plain_fits(n);
     std::vector<bool> heard(n, false);
     std::size_t low = 0;
     std::size_t high = 0;
@@ -123,12 +134,29 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
             ++high;
         }
         std::array<double, 12> histogram{};
+        std::array<double, 12> plain{};
         for (std::size_t pc = 0; pc < 12; ++pc) {
             histogram[pc] = prefix[high][pc] - prefix[low][pc];
+            plain[pc] = plain_prefix[high][pc] - plain_prefix[low][pc];
         }
         fits[i] = fits_of(histogram, profiles);
+        plain_fits[i] = fits_of(plain, profiles);
         heard[i] = notes[i].total() > 0 ||
                    std::any_of(fits[i].begin(), fits[i].end(), [](double f) { return f != 0; });
+    }
+    // The log-likelihood of the pitch classes the event holds (present or not) under each
+    // key's profile, Temperley's probabilistic model of a segment.
+    std::vector<std::array<double, KEYS>> likelihoods(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t key = 0; key < KEYS; ++key) {
+            const std::array<double, 12>& profile = profile_of(key);
+            double likelihood = 0;
+            for (std::size_t pc = 0; pc < 12; ++pc) {
+                const double p = profile[(pc + 12 - key % 12) % 12];
+                likelihood += std::log(notes[i].weight[pc] > 0 ? p : 1 - p);
+            }
+            likelihoods[i][key] = parameters.likelihood_weight * likelihood;
+        }
     }
     // Viterbi over the keys: score[k] the best sum ending in key k.
     std::vector<std::array<std::uint8_t, KEYS>> back(n);
@@ -147,7 +175,7 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
             if (cadences[i] && index_of_key(*cadences[i]) == key) {
                 fit += parameters.cadence_bonus;
             }
-            next[key] = (changes ? change : stay) + weight * fit;
+            next[key] = (changes ? change : stay) + weight * fit + likelihoods[i][key];
         }
         score = next;
     }
@@ -172,7 +200,7 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
         evidence.cadence = cadences[i] && index_of_key(*cadences[i]) == path[i];
         const double weight = std::min(notes[i].length, MAX_EVENT_WEIGHT);
         if (heard[i]) {
-            fit_sum += weight * evidence.fit;
+            fit_sum += weight * plain_fits[i][path[i]];
             weight_sum += weight;
         }
     }

@@ -12,22 +12,26 @@ namespace tonvale::tonality {
 // The parameters of the key finding, tuned on the When-in-Rome development corpus.
 struct KeyFindingParameters {
     // Half the window (quarter notes) around an event whose notes its key is fitted to.
-    double window = 6;
+    double window = 3;
     // How much more the bass counts than its duration: 1 counts it twice.
     double bass_weight = 1;
+    // How much the log-likelihood of an event's pitch classes counts beside the fits.
+    double likelihood_weight = 1;
     // What a change of key costs, in fits of one quarter note.
-    double change_penalty = 6;
+    double change_penalty = 4;
     // What a dominant resolving to its tonic adds to that key's fit at both events.
     double cadence_bonus = 0.3;
-    // Below this mean fit of the keys found (an atonal piece) the piece has no key.
+    // Below this mean fit of the keys found to the notes (without the bass counted more:
+    // an atonal piece) the piece has no key.
     double min_piece_fit = 0.25;
 };
 
 // The keys of a run of events and why: a dynamic programme over the 24 keys that maximises
-// the sum of each event's fit (the correlation of the Krumhansl-Kessler profile of the key
-// with the notes of its window, weighted by the event's length up to a bar of 4/4) less a
-// penalty per change. `cadences` holds, per event, the key a dominant resolving to its
-// tonic at the event confirms.
+// the sum over the events of the fit of the key (the correlation of its profile with the
+// notes of the event's window, weighted by the event's length up to a bar of 4/4) and the
+// log-likelihood of the pitch classes the event holds in the key, less a penalty per
+// change. The profiles are Temperley's (Kostka-Payne). `cadences` holds, per event, the
+// key a dominant resolving to its tonic at the event confirms.
 struct FoundKeys {
     std::vector<std::optional<Key>> keys;
     std::vector<KeyEvidence> evidence;
