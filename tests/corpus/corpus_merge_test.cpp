@@ -12,12 +12,14 @@ namespace fs = std::filesystem;
 using testing::folder_files;
 using testing::TempDir;
 
-void run(const std::vector<fs::path>& roots, const fs::path& out, Shard shard = {}) {
+void run(const std::vector<fs::path>& roots, const fs::path& out, Shard shard = {},
+         bool functions = false) {
     CorpusRequest request;
     request.roots = roots;
     request.output_folder = out;
     request.jobs = 2;
     request.shard = shard;
+    request.settings.options.functions = functions;
     run_corpus_job(request);
 }
 
@@ -26,11 +28,11 @@ struct ShardedRuns {
     TempDir whole;
     std::vector<std::unique_ptr<TempDir>> shards;
 
-    explicit ShardedRuns(const std::vector<fs::path>& roots) {
-        run(roots, whole.path());
+    explicit ShardedRuns(const std::vector<fs::path>& roots, bool functions = false) {
+        run(roots, whole.path(), {}, functions);
         for (int k = 1; k <= 3; ++k) {
             shards.push_back(std::make_unique<TempDir>());
-            run(roots, shards.back()->path(), {k, 3});
+            run(roots, shards.back()->path(), {k, 3}, functions);
         }
     }
 
@@ -69,15 +71,19 @@ protected:
         make_analysed_folder(input_->path() / "analysed");
         std::vector<fs::path> roots = {input_->path() / "mixed"};
         std::vector<fs::path> analysed_roots = {input_->path()};
+        std::vector<fs::path> function_roots = {input_->path() / "analysed"};
         if (!testing::corpus_dir().empty()) {
             roots.push_back(testing::corpus_dir() / "w3c-examples");
             roots.push_back(testing::corpus_dir() / "bach-chorales");
             analysed_roots.push_back(testing::corpus_dir() / "when-in-rome-dev");
+            function_roots.push_back(testing::corpus_dir() / "bach-chorales");
         }
         plain_ = new ShardedRuns(roots);
         analysed_ = new ShardedRuns(analysed_roots);
+        functions_ = new ShardedRuns(function_roots, true);
     }
     static void TearDownTestSuite() {
+        delete functions_;
         delete analysed_;
         delete plain_;
         delete input_;
@@ -86,16 +92,18 @@ protected:
     static TempDir* input_;
     static ShardedRuns* plain_;
     static ShardedRuns* analysed_;
+    static ShardedRuns* functions_;
 };
 
 TempDir* CorpusMerge::input_ = nullptr;
 ShardedRuns* CorpusMerge::plain_ = nullptr;
 ShardedRuns* CorpusMerge::analysed_ = nullptr;
+ShardedRuns* CorpusMerge::functions_ = nullptr;
 
 TEST_F(CorpusMerge, MergedShardsEqualOneRunInAnyOrder) {
-    for (const ShardedRuns* runs : {plain_, analysed_}) {
+    for (const ShardedRuns* runs : {plain_, analysed_, functions_}) {
         const auto expected = folder_files(runs->whole.path());
-        ASSERT_EQ(expected.size(), runs == analysed_ ? 7u : 6u);
+        ASSERT_EQ(expected.size(), runs == plain_ ? 6u : runs == analysed_ ? 7u : 9u);
         std::vector<fs::path> folders = runs->shard_folders();
         for (int order = 0; order < 2; ++order) {
             TempDir merged;
@@ -144,6 +152,18 @@ TEST_F(CorpusMerge, FolderMergedTwiceOrMissingATableIsRefused) {
         ADD_FAILURE() << "runs with and without analyses merged";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("not shards of one run"), std::string::npos)
+            << error.what();
+    }
+
+    const std::vector<fs::path> with_functions = functions_->shard_folders();
+    TempDir without_functions;
+    run({input_->path() / "analysed"}, without_functions.path(), {2, 3});
+    try {
+        merge_corpus_folders({with_functions[0], without_functions.path(), with_functions[2]},
+                             out.path());
+        ADD_FAILURE() << "runs with and without functions merged";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("with functions"), std::string::npos)
             << error.what();
     }
 
