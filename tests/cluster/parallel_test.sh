@@ -22,7 +22,7 @@ line=$(on_corpus "$line" "$corpus")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export PATH="$(cd "$(dirname "$cli")" && pwd):$PATH"
+cli_first_on_path "$cli"
 # GNU parallel keeps its notes under the home folder: the test's own.
 export HOME=$work
 

@@ -24,6 +24,13 @@ on_corpus() {
     printf '%s\n' "${1//\/data\/scores/$corpus}"
 }
 
+# cli_first_on_path CLI: the README calls tonvale-cli by its name, for the jobs too.
+cli_first_on_path() {
+    local folder
+    folder=$(cd "$(dirname "$1")" && pwd)
+    export PATH="$folder:$PATH"
+}
+
 # one_run CLI CORPUS DIR: the corpus in one run, the tables the shards must merge into.
 one_run() {
     local status=0

@@ -35,7 +35,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export PATH="$(cd "$(dirname "$cli")" && pwd):$PATH"
+cli_first_on_path "$cli"
 
 # job_state ID: the state of a job, of every task for an array job, one a line.
 job_state() {
@@ -51,6 +51,7 @@ submit_jobs() {
         script=$(sed "s/^#SBATCH --array=.*/#SBATCH --array=0-$(($2 - 1))/" <<<"$script")
     fi
     printf '%s\n' "$script" >"$1/corpus.sbatch"
+    # shellcheck disable=SC2154 # jobid is the README's, set by its submission
     out=$(cd "$1" && eval "$submit" && echo "array job $jobid") || {
         echo "FAIL: the README's submission failed: $out"
         return 1
