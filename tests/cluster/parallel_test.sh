@@ -22,6 +22,7 @@ line=$(on_corpus "$line" "$corpus")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT
 cli_first_on_path "$cli"
 # GNU parallel keeps its notes under the home folder: the test's own.
 export HOME=$work

@@ -35,6 +35,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 cli_first_on_path "$cli"
 
 # job_state ID: the state of a job, of every task for an array job, one a line.
