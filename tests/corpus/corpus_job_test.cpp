@@ -91,7 +91,7 @@ TEST(CorpusJob, TablesAreTheSameWhateverTheNumberOfWorkers) {
     TempDir one;
     run_corpus_job(request_for(roots, one.path(), 1));
     const auto files = folder_files(one.path());
-    EXPECT_EQ(files.size(), 6u);
+    EXPECT_EQ(files.size(), 7u);
     for (unsigned jobs : {2u, 3u}) {
         TempDir more;
         run_corpus_job(request_for(roots, more.path(), jobs));

@@ -95,7 +95,7 @@ ShardedRuns* CorpusMerge::analysed_ = nullptr;
 TEST_F(CorpusMerge, MergedShardsEqualOneRunInAnyOrder) {
     for (const ShardedRuns* runs : {plain_, analysed_}) {
         const auto expected = folder_files(runs->whole.path());
-        ASSERT_EQ(expected.size(), runs == analysed_ ? 7u : 6u);
+        ASSERT_EQ(expected.size(), runs == analysed_ ? 8u : 7u);
         std::vector<fs::path> folders = runs->shard_folders();
         for (int order = 0; order < 2; ++order) {
             TempDir merged;
