@@ -109,6 +109,10 @@ TEST(CorpusCli, ShardsMergedGiveTheFolderOfOneRun) {
     testing::make_mixed_folder(input / "mixed");
     fs::create_directories(input / "other");
     testing::write_file(input / "other" / "cadence.xml", testing::cadence_score("Other"));
+    // Names that are not UTF-8 sort as the tables write them: "\xF5" as U+FFFD (EF BF BD),
+    // before the U+1F3B5 (F0 9F 8E B5) that its raw byte would follow.
+    testing::write_file(input / "other" / "\xF5.xml", testing::cadence_score());
+    testing::write_file(input / "other" / "\xF0\x9F\x8E\xB5.xml", testing::cadence_score());
     const std::string paths = quoted(input / "mixed") + " " + quoted(input / "other");
     TempDir work;
     const CommandResult whole =
@@ -128,6 +132,12 @@ TEST(CorpusCli, ShardsMergedGiveTheFolderOfOneRun) {
     EXPECT_TRUE(merge.err.empty()) << merge.err;
     const auto expected = testing::folder_files(work / "whole");
     EXPECT_EQ(testing::folder_files(merged), expected);
+    const CommandResult alone =
+        cli("corpus-merge " + quoted(work / "whole") + " --out " + quoted(work / "alone"));
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(testing::folder_files(work / "alone"), expected);
+    EXPECT_LT(expected.at("pieces.csv").find("other/\xEF\xBF\xBD.xml"),
+              expected.at("pieces.csv").find("other/\xF0\x9F\x8E\xB5.xml"));
     // The two PATHs both hold a cadence.xml: each row is named by its PATH.
     EXPECT_NE(expected.at("pieces.csv").find("\nother/cadence.xml,"), std::string::npos);
     EXPECT_NE(expected.at("pieces.csv").find("\nmixed/cadence.xml,"), std::string::npos);
