@@ -92,6 +92,9 @@ std::string special_file_problem(const fs::path& path) {
     if (error == std::errc::too_many_symbolic_link_levels) {
         return "a symbolic link that leads round in a loop, not a score";
     }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        return "cannot be examined (" + error.message() + ")";
+    }
     if (fs::is_symlink(fs::symlink_status(path, error)) && !fs::exists(status)) {
         return "a symbolic link to a file that does not exist, not a score";
     }
@@ -114,16 +117,16 @@ void add_folder(const fs::path& root, std::size_t root_index, std::vector<FoundF
     std::error_code error;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        // The walk knows most entries' types without asking the system about each.
         std::error_code ignored;
-        const fs::file_status status = it->status(ignored);
         const auto named = [&](std::string problem) {
             const std::string name = it->path().lexically_relative(root).generic_string();
             files.push_back({{it->path(), name, std::move(problem), {}, {}}, root_index});
         };
-        if (fs::is_directory(status)) {
+        if (it->is_directory(ignored)) {
             continue;
         }
-        if (!fs::is_regular_file(status)) {
+        if (!it->is_regular_file(ignored)) {
             named(special_file_problem(it->path()));
         } else if (is_score_path(it->path())) {
             named({});
