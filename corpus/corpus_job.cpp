@@ -3,6 +3,7 @@
 #include "base/error.hpp"
 #include "corpus/internal/corpus_output.hpp"
 #include "corpus/internal/corpus_tables.hpp"
+#include "corpus/internal/run_record.hpp"
 #include "corpus/memory_reuse.hpp"
 
 #include <algorithm>
@@ -28,8 +29,11 @@ struct PieceOutput {
 PieceOutput analyse(const ScoreFile& file, const CorpusAnalysisSettings& settings,
                     bool agreement_columns) {
     PieceOutput output;
-    std::string failure;
+    std::string failure = file.problem;
     try {
+        if (!failure.empty()) {
+            throw Error(failure);
+        }
         const Clock::time_point start = Clock::now();
         const PieceFacts piece = analyze_piece(file.path, settings, file.analysis);
         const std::chrono::duration<double> seconds = Clock::now() - start;
@@ -151,11 +155,27 @@ unsigned worker_count(unsigned requested, std::size_t scores) {
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, scores)));
 }
 
+// run.json of the run, but for its counts and end.
+RunRecord run_record(const CorpusRequest& request) {
+    RunRecord record;
+    record.version = TONVALE_VERSION;
+    record.settings = run_settings(request.settings);
+    for (const std::filesystem::path& root : request.roots) {
+        record.paths.push_back(root.string());
+    }
+    if (request.shard.count > 1) {
+        record.shard = request.shard;
+    }
+    record.started = utc_timestamp();
+    return record;
+}
+
 } // namespace
 
 CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressCallback& progress,
                              const std::atomic<bool>* cancel) {
     const Clock::time_point start = Clock::now();
+    RunRecord record = run_record(request);
     std::vector<ScoreFile> files = find_score_files(request.roots);
     // Decided before the shares are taken, so that every shard's tables have the columns of
     // one run over the whole corpus.
@@ -206,9 +226,12 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
         }
         report();
     }
-    output.commit();
     outcome.with_analysis = output.totals().analyses;
     outcome.analysis_failures = output.totals().analysis_failures;
+    record.counts = {files.size(), outcome.analysed, outcome.failed, outcome.with_analysis,
+                     outcome.analysis_failures};
+    record.ended = utc_timestamp();
+    output.commit(run_record_text(record));
     return outcome;
 }
 

@@ -10,15 +10,16 @@
 namespace tonvale {
 
 // The tables and summary of a corpus folder. The streamed tables grow in temporary files
-// as pieces arrive (in name order); commit() adds the summed root-motion table and the
-// summary and only then renames every file into place, so that a run stopped before it
+// as pieces arrive (in name order); commit() adds the summed root-motion table, the
+// summary and run.json and only then renames every file into place, so that a run stopped before it
 // leaves the folder's earlier files as they were. Throws Error when a file cannot be
 // written.
 class CorpusOutput {
 public:
-    // Makes the folder when it is missing. With `agreement`, pieces.csv has the agreement
-    // columns and agreement.csv is written; without, an agreement.csv of an earlier run is
-    // removed on commit, so that the folder holds the tables of one run.
+    // Makes the folder when it is missing (and removes it again unless committed). With
+    // `agreement`, pieces.csv has the agreement columns and agreement.csv is written; without, an
+    // agreement.csv of an earlier run is removed on commit, so that the folder holds the tables of
+    // one run.
     CorpusOutput(const std::filesystem::path& folder, bool agreement);
 
     bool has_agreement() const { return agreement_.has_value(); }
@@ -31,9 +32,22 @@ public:
     // Figures of the summary; the caller adds each piece's, and one failure per error.
     CorpusTotals& totals() { return totals_; }
 
-    void commit();
+    // `run_record`: the text of run.json.
+    void commit(std::string_view run_record);
 
 private:
+    // A folder made for the output, removed when left empty; declared first so that it
+    // goes after the temporary files.
+    struct MadeFolder {
+        explicit MadeFolder(const std::filesystem::path& folder);
+        ~MadeFolder();
+        MadeFolder(const MadeFolder&) = delete;
+        MadeFolder& operator=(const MadeFolder&) = delete;
+
+        std::filesystem::path made; // empty when the folder was there already
+    };
+
+    MadeFolder made_folder_;
     std::filesystem::path folder_;
     CorpusTotals totals_;
     StagedFile pieces_;

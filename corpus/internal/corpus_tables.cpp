@@ -3,12 +3,24 @@
 #include "base/number_text.hpp"
 #include "corpus/internal/csv.hpp"
 #include "harmony/chord_families.hpp"
+#include "harmony/note_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace tonvale {
 namespace {
+
+// The roots of the root-motion tables, in the grid's circle-of-fifths order but spelled
+// as the analysis spells every root, in the drives of events.csv too: with sharps.
+const std::array<std::string, 12> TABLE_ROOTS = [] {
+    std::array<std::string, 12> roots;
+    for (std::size_t row = 0; row < roots.size(); ++row) {
+        roots[row] = semitone_to_note(note_to_semitone(GRID_ROOTS[row]).value_or(0));
+    }
+    return roots;
+}();
 
 std::string header(const std::vector<std::string_view>& names) {
     std::string record;
@@ -167,7 +179,7 @@ std::string root_motion_records(std::string_view name, const PieceFacts& piece,
             }
             totals.root_motion[from][to] += counts[from][to];
             csv::append_record(
-                out, {name, GRID_ROOTS[from], GRID_ROOTS[to], std::to_string(counts[from][to])});
+                out, {name, TABLE_ROOTS[from], TABLE_ROOTS[to], std::to_string(counts[from][to])});
         }
     }
     return out;
@@ -241,16 +253,24 @@ std::string error_record(std::string_view name, std::string_view message) {
     return record;
 }
 
+std::optional<std::size_t> table_root_row(std::string_view root) {
+    const auto it = std::find(TABLE_ROOTS.begin(), TABLE_ROOTS.end(), root);
+    if (it == TABLE_ROOTS.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(it - TABLE_ROOTS.begin());
+}
+
 std::string root_motion_table(const CorpusTotals& totals) {
     std::vector<std::string_view> names = {"from"};
-    names.insert(names.end(), GRID_ROOTS.begin(), GRID_ROOTS.end());
+    names.insert(names.end(), TABLE_ROOTS.begin(), TABLE_ROOTS.end());
     std::string table = header(names);
     for (std::size_t from = 0; from < 12; ++from) {
         std::vector<std::string> counts;
         for (std::size_t to = 0; to < 12; ++to) {
             counts.push_back(std::to_string(totals.root_motion[from][to]));
         }
-        std::vector<std::string_view> row = {GRID_ROOTS[from]};
+        std::vector<std::string_view> row = {TABLE_ROOTS[from]};
         row.insert(row.end(), counts.begin(), counts.end());
         csv::append_record(table, row);
     }

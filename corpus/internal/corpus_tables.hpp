@@ -4,6 +4,7 @@
 #include "corpus/internal/piece_analysis.hpp"
 #include "corpus/score_files.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,10 @@ PieceRecords piece_records(const ScoreFile& file, const PieceFacts& piece, doubl
 
 // The record of errors.csv for a score that could not be read or analysed.
 std::string error_record(std::string_view name, std::string_view message);
+
+// The grid row (circle-of-fifths order, F# first) of a root as the root-motion tables
+// spell it, or nothing.
+std::optional<std::size_t> table_root_row(std::string_view root);
 
 // root_motion.csv: the summed table, one row per root moved from.
 std::string root_motion_table(const CorpusTotals& totals);
