@@ -68,7 +68,7 @@ same_tables() {
 without_times() {
     python3 -c '
 import json, re, sys
-timed = re.compile(r"time|seconds|started|finished|date|elapsed", re.I)
+timed = re.compile(r"time|seconds|started|ended|finished|date|elapsed", re.I)
 def strip(value):
     if isinstance(value, dict):
         return {k: strip(v) for k, v in value.items() if not timed.search(k)}
