@@ -1,5 +1,6 @@
 #include "corpus/corpus_job.hpp"
 
+#include "analysis/analysis_option_rules.hpp"
 #include "base/error.hpp"
 #include "corpus/internal/corpus_output.hpp"
 #include "corpus/internal/corpus_tables.hpp"
@@ -146,6 +147,28 @@ struct StopOnExit {
     ~StopOnExit() { queue.stop(); }
 };
 
+// The corpus as the summary names it: the last name of each PATH.
+std::string corpus_name(const std::vector<std::filesystem::path>& roots) {
+    std::string name;
+    for (const std::filesystem::path& root : roots) {
+        std::filesystem::path path = root.lexically_normal();
+        if (!path.has_filename() && path.has_parent_path()) {
+            path = path.parent_path();
+        }
+        if (path.filename() == "." || path.filename() == ".." || path.filename().empty()) {
+            path = std::filesystem::absolute(path).lexically_normal();
+            path = path.has_filename() ? path : path.parent_path();
+        }
+        name += (name.empty() ? "" : ", ") + path.filename().string();
+    }
+    return name;
+}
+
+std::string options_line(const CorpusAnalysisSettings& settings) {
+    return options_summary(settings.options) +
+           (settings.rule_params ? " \u00b7 Strengths and bonuses: the preset's" : "");
+}
+
 unsigned worker_count(unsigned requested, std::size_t scores) {
     unsigned jobs = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, scores)));
@@ -163,7 +186,8 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
         files.begin(), files.end(), [](const ScoreFile& file) { return !file.analysis.empty(); });
     std::erase_if(files,
                   [&](const ScoreFile& file) { return !in_shard(file.name, request.shard); });
-    CorpusOutput output(request.output_folder, agreement);
+    CorpusOutput output(request.output_folder, agreement, request.workbook,
+                        {corpus_name(request.roots), options_line(request.settings)});
 
     const unsigned jobs = worker_count(request.jobs, files.size());
     PieceQueue queue(files.size());

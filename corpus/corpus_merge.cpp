@@ -10,6 +10,7 @@
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -165,7 +166,8 @@ std::size_t count_at(const Fields& fields, std::size_t column) {
 
 } // namespace
 
-void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& output_folder) {
+void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& output_folder,
+                          bool workbook) {
     std::error_code error;
     for (const fs::path& input : inputs) {
         if (fs::equivalent(input, output_folder, error)) {
@@ -173,7 +175,16 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
         }
     }
     const bool agreement = with_agreement(inputs);
-    CorpusOutput output(output_folder, agreement);
+    const bool any_workbook = std::any_of(inputs.begin(), inputs.end(), [](const fs::path& input) {
+        return fs::exists(input / TABLES_WORKBOOK);
+    });
+    std::string summary;
+    if (!inputs.empty()) {
+        std::ifstream first_summary(inputs.front() / SUMMARY_PDF, std::ios::binary);
+        summary.assign(std::istreambuf_iterator<char>(first_summary), {});
+    }
+    CorpusOutput output(output_folder, agreement, workbook || any_workbook,
+                        read_summary_heading(summary));
     CorpusTotals& totals = output.totals();
     const fs::path pieces_path(PIECES_TABLE);
 
@@ -192,8 +203,14 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
     merge_table(
         inputs, EVENTS_TABLE, EVENTS_HEADER, false,
         [&](const Fields& fields) {
-            if (!fields[EVENTS_DRIVES_COLUMN].empty()) {
+            const std::string& drives = fields[EVENTS_DRIVES_COLUMN];
+            if (!drives.empty()) {
                 totals.add_entropy(fields[EVENTS_ENTROPY_COLUMN]);
+            }
+            for (std::size_t start = 0; start < drives.size();) {
+                const std::size_t end = std::min(drives.find(' ', start), drives.size());
+                totals.add_drive(std::string_view(drives).substr(start, end - start));
+                start = end + 1;
             }
         },
         [&](std::string_view record) { output.add_piece({}, record, {}); });

@@ -12,8 +12,9 @@ namespace tonvale {
 // Throws Error for a folder that lacks a table or holds one that is not a corpus table,
 // for folders of which some have the agreement tables and some not, for a score found in
 // two folders, and when the output cannot be written (which then stays as it was). The
-// output may not be one of the inputs.
+// output may not be one of the inputs. The merged folder has tables.xlsx when some input
+// has it or with `workbook`; its summary has the heading of the first input's.
 void merge_corpus_folders(const std::vector<std::filesystem::path>& inputs,
-                          const std::filesystem::path& output_folder);
+                          const std::filesystem::path& output_folder, bool workbook = false);
 
 } // namespace tonvale

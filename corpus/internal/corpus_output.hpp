@@ -2,6 +2,8 @@
 
 #include "base/atomic_file.hpp"
 #include "corpus/internal/corpus_totals.hpp"
+#include "corpus/internal/summary_pdf.hpp"
+#include "corpus/internal/tables_workbook.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -18,8 +20,10 @@ class CorpusOutput {
 public:
     // Makes the folder when it is missing. With `agreement`, pieces.csv has the agreement
     // columns and agreement.csv is written; without, an agreement.csv of an earlier run is
-    // removed on commit, so that the folder holds the tables of one run.
-    CorpusOutput(const std::filesystem::path& folder, bool agreement);
+    // removed on commit, so that the folder holds the tables of one run; the same for
+    // tables.xlsx, written with `workbook`. The summary's heading says `heading`.
+    CorpusOutput(const std::filesystem::path& folder, bool agreement, bool workbook,
+                 SummaryHeading heading);
 
     bool has_agreement() const { return agreement_.has_value(); }
 
@@ -35,12 +39,16 @@ public:
 
 private:
     std::filesystem::path folder_;
+    SummaryHeading heading_;
     CorpusTotals totals_;
     StagedFile pieces_;
     StagedFile events_;
     StagedFile root_motion_;
     StagedFile errors_;
     std::optional<StagedFile> agreement_;
+    // The tables as sheets, in the order of the members above, the summed root motion
+    // after the events.
+    std::optional<TablesWorkbook> workbook_;
 };
 
 } // namespace tonvale

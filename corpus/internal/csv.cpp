@@ -16,23 +16,35 @@ bool needs_quotes(std::string_view field) {
 
 } // namespace
 
+std::string valid_utf8(std::string_view text) {
+    std::string valid;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8_character_length(text.substr(i));
+        if (length == 0) {
+            valid += REPLACEMENT;
+            ++i;
+            continue;
+        }
+        valid.append(text.substr(i, length));
+        i += length;
+    }
+    return valid;
+}
+
 void append_field(std::string& record, std::string_view field) {
+    if (!is_valid_utf8(field)) {
+        append_field(record, valid_utf8(field));
+        return;
+    }
     const bool quoted = needs_quotes(field);
     if (quoted) {
         record += '"';
     }
-    for (std::size_t i = 0; i < field.size();) {
-        const std::size_t length = utf8_character_length(field.substr(i));
-        if (length == 0) {
-            record += REPLACEMENT;
-            ++i;
-            continue;
-        }
-        if (field[i] == '"') {
+    for (char c : field) {
+        if (c == '"') {
             record += '"';
         }
-        record.append(field.substr(i, length));
-        i += length;
+        record += c;
     }
     if (quoted) {
         record += '"';

@@ -15,6 +15,9 @@ namespace tonvale::csv {
 // valid UTF-8 are written as U+FFFD, so that a table is always UTF-8.
 void append_field(std::string& record, std::string_view field);
 
+// The text with every byte that is not part of valid UTF-8 made U+FFFD.
+std::string valid_utf8(std::string_view text);
+
 // Appends the fields separated by commas and ends the record.
 void append_record(std::string& out, const std::vector<std::string_view>& fields);
 
