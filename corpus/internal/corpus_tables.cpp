@@ -268,6 +268,34 @@ bool is_number_column(std::string_view table, std::string_view column) {
     return false;
 }
 
+std::optional<int> column_decimals(std::string_view table, std::string_view column) {
+    if (table == EVENTS_TABLE && column == "strength") {
+        return std::nullopt;
+    }
+    if (table == PIECES_TABLE && column == "analysis_seconds") {
+        return 3;
+    }
+    static constexpr std::array<std::string_view, 16> DECIMAL_COLUMNS = {"entropy_mean",
+                                                                         "entropy_max",
+                                                                         "root_agreement",
+                                                                         "quality_agreement",
+                                                                         "key_agreement",
+                                                                         "degree_agreement",
+                                                                         "numeral_agreement",
+                                                                         "dom7_recall",
+                                                                         "dom7_precision",
+                                                                         "onset_quarters",
+                                                                         "entropy",
+                                                                         "root",
+                                                                         "quality",
+                                                                         "key",
+                                                                         "degree",
+                                                                         "numeral"};
+    const bool decimal =
+        std::find(DECIMAL_COLUMNS.begin(), DECIMAL_COLUMNS.end(), column) != DECIMAL_COLUMNS.end();
+    return decimal ? TABLE_DECIMALS : 0;
+}
+
 std::string error_record(std::string_view name, std::string_view message) {
     std::string record;
     csv::append_record(record, {name, csv::one_line(message)});

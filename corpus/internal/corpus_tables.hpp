@@ -4,6 +4,7 @@
 #include "corpus/internal/piece_analysis.hpp"
 #include "corpus/score_files.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ inline constexpr std::string_view TABLES_WORKBOOK = "tables.xlsx";
 // shares, which the workbook writes as numbers. Every other column is text, whatever its
 // fields look like (a title "1/2", a printed measure "12", an onset "3/2").
 bool is_number_column(std::string_view table, std::string_view column);
+
+// The decimals every number of a number column is written with (entropy, shares and
+// onsets TABLE_DECIMALS, analysis times 3, counts 0), so that a sheet shows them so;
+// nullopt for a column whose numbers have as many as they need (strengths).
+std::optional<int> column_decimals(std::string_view table, std::string_view column);
 
 // Header records, line end included. A run where some score has an analysis beside it
 // writes agreement.csv, and pieces.csv with the agreement columns.

@@ -58,7 +58,8 @@ std::optional<double> number(std::string_view field) {
 struct TablesWorkbook::Sheet {
     std::string name;
     std::vector<std::string> header;
-    std::vector<bool> numbers; // per column
+    std::vector<bool> numbers;        // per column
+    std::vector<lxw_format*> formats; // per column: its decimals, or none
     int part = 0;
     lxw_worksheet* worksheet = nullptr;
     std::size_t rows = 0; // of the current part, header included
@@ -105,11 +106,23 @@ std::size_t TablesWorkbook::add_sheet(std::string_view table, std::string_view h
     reader.next(sheet->header, text);
     for (const std::string& column : sheet->header) {
         sheet->numbers.push_back(is_number_column(table, column));
+        const std::optional<int> decimals = column_decimals(table, column);
+        sheet->formats.push_back(decimals && *decimals > 0 ? decimal_format(*decimals) : nullptr);
     }
     const CNumbers numbers(c_numbers_);
     start_part(*sheet);
     sheets_.push_back(std::move(sheet));
     return sheets_.size() - 1;
+}
+
+lxw_format* TablesWorkbook::decimal_format(int decimals) {
+    lxw_format*& format = decimal_formats_[decimals];
+    if (format == nullptr) {
+        format = workbook_add_format(workbook_.get());
+        format_set_num_format(
+            format, ("0." + std::string(static_cast<std::size_t>(decimals), '0')).c_str());
+    }
+    return format;
 }
 
 void TablesWorkbook::start_part(Sheet& sheet) {
@@ -157,7 +170,8 @@ void TablesWorkbook::write_row(Sheet& sheet, const std::vector<std::string>& fie
         const std::optional<double> value =
             column < sheet.numbers.size() && sheet.numbers[column] ? number(field) : std::nullopt;
         if (value) {
-            check(worksheet_write_number(sheet.worksheet, row, col, *value, nullptr), sheet.name);
+            check(worksheet_write_number(sheet.worksheet, row, col, *value, sheet.formats[column]),
+                  sheet.name);
         } else {
             check(worksheet_write_string(sheet.worksheet, row, col, cell_text(field).c_str(),
                                          nullptr),

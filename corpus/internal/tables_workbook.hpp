@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,18 +14,19 @@
 
 struct lxw_workbook;
 struct lxw_worksheet;
+struct lxw_format;
 
 namespace tonvale {
 
 // tables.xlsx: the corpus tables as one workbook, a sheet a table, fed the same records
 // as the CSV files. Each sheet has the table's header row, frozen, and typed cells: the
 // columns that hold counts and decimals as numbers, every other field as text (written
-// as a string, so that a title "=1+2" or a time signature "4/4" stays what it is); an
-// empty field is an empty cell. A table longer than a sheet goes on in sheets named
-// "events (2)", "events (3)" ... each with the header. Rows go to disk as they come, so
-// the memory held does not grow with the tables. The workbook is staged like the CSV
-// files: close() writes it, commit() renames it into place. Throws Error when it cannot
-// be written.
+// as a string, so that a title "=1+2" or a time signature "4/4" stays what it is), the
+// decimals shown with the places the table writes; an empty field is an empty cell. A table longer
+// than a sheet goes on in sheets named "events (2)", "events (3)" ... each with the header. Rows go
+// to disk as they come, so the memory held does not grow with the tables. The workbook is staged
+// like the CSV files: close() writes it, commit() renames it into place. Throws Error when it
+// cannot be written.
 class TablesWorkbook {
 public:
     // Rows of a sheet, header included (the most a spreadsheet program opens).
@@ -53,6 +55,8 @@ private:
         void operator()(lxw_workbook* workbook) const;
     };
 
+    // The number format of a column written with `decimals` places; the workbook owns it.
+    lxw_format* decimal_format(int decimals);
     void start_part(Sheet& sheet);
     void write_row(Sheet& sheet, const std::vector<std::string>& fields);
     void check(int status, std::string_view what) const;
@@ -62,6 +66,7 @@ private:
     locale_t c_numbers_;
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
+    std::map<int, lxw_format*> decimal_formats_;
 };
 
 } // namespace tonvale

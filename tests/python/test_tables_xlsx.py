@@ -1,7 +1,9 @@
 """tables.xlsx of tonvale-cli corpus --xlsx holds the CSV tables cell for cell, typed."""
 
 import csv
+import os
 import shutil
+import subprocess
 
 import pytest
 
@@ -136,3 +138,21 @@ def test_a_run_without_the_option_removes_an_earlier_workbook(hostile_folder, tm
     run_cli("corpus", hostile_folder, "--out", out, "--quiet", check=False)
     assert not (out / "tables.xlsx").exists()
     assert not [path.name for path in out.iterdir() if path.name.startswith(".")]
+
+
+def test_libreoffice_reads_every_sheet_back_as_the_csv_table(hostile_folder, tmp_path):
+    soffice = shutil.which("soffice")
+    if soffice is None:
+        pytest.skip("LibreOffice is not installed")
+    out = tmp_path / "out"
+    run_cli("corpus", hostile_folder, "--xlsx", "--out", out, "--quiet", check=False)
+    # Comma, quote, UTF-8, every sheet, each cell as shown (the decimals' places).
+    filter_options = "44,34,76,1,,0,false,true,true,false,false,-1"
+    subprocess.run(
+        [soffice, "--headless", "--convert-to", f"csv:Text - txt - csv (StarCalc):{filter_options}",
+         "--outdir", tmp_path / "converted", out / "tables.xlsx"],
+        check=True, capture_output=True, timeout=300, env={**os.environ, "HOME": str(tmp_path)},
+    )
+    for name in TEXT_COLUMNS:
+        converted = tmp_path / "converted" / f"tables-{name}.csv"
+        assert converted.read_bytes() == (out / f"{name}.csv").read_bytes(), name
