@@ -16,9 +16,12 @@ void CorpusTotals::add_entropy(std::string_view entropy_text) {
 }
 
 void CorpusTotals::add_drive(std::string_view drive) {
+    if (drive.empty() || drive[0] < 'A' || drive[0] > 'G') {
+        return;
+    }
     // A root is a letter and a sharp or a flat; no quality begins with either.
     const std::size_t root = drive.size() > 1 && (drive[1] == '#' || drive[1] == 'b') ? 2 : 1;
-    const ChordTemplate* chord = find_template(drive.substr(std::min(root, drive.size())));
+    const ChordTemplate* chord = find_template(drive.substr(root));
     if (chord != nullptr) {
         ++drives_by_quality[static_cast<std::size_t>(chord - CHORDS().data())];
     }
