@@ -78,6 +78,10 @@ TablesWorkbook::TablesWorkbook(fs::path target, std::size_t max_sheet_rows)
     const CNumbers numbers(c_numbers_);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    // The rows wait in files that are unlinked as soon as made, beside the tables rather
+    // than in a /tmp that may be too small for them.
+    tmpdir_ = file_.target().parent_path().string();
+    options.tmpdir = tmpdir_.empty() ? nullptr : tmpdir_.data();
     workbook_.reset(workbook_new_opt(file_.temporary().c_str(), &options));
     if (!workbook_) {
         ::freelocale(c_numbers_);

@@ -62,6 +62,7 @@ private:
     void check(int status, std::string_view what) const;
 
     StagedFile file_;
+    std::string tmpdir_;
     std::size_t max_rows_;
     locale_t c_numbers_;
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook_;
