@@ -139,10 +139,7 @@ void TablesWorkbook::start_part(Sheet& sheet) {
     }
     worksheet_freeze_panes(sheet.worksheet, 1, 0);
     sheet.rows = 0;
-    std::vector<bool> all_text(sheet.numbers.size(), false);
-    std::swap(all_text, sheet.numbers);
-    write_row(sheet, sheet.header);
-    std::swap(all_text, sheet.numbers);
+    write_row(sheet, sheet.header, true);
 }
 
 void TablesWorkbook::add_records(std::size_t index, std::string_view records) {
@@ -163,7 +160,7 @@ void TablesWorkbook::add_records(std::size_t index, std::string_view records) {
     }
 }
 
-void TablesWorkbook::write_row(Sheet& sheet, const std::vector<std::string>& fields) {
+void TablesWorkbook::write_row(Sheet& sheet, const std::vector<std::string>& fields, bool header) {
     const auto row = static_cast<lxw_row_t>(sheet.rows);
     for (std::size_t column = 0; column < fields.size(); ++column) {
         const std::string& field = fields[column];
@@ -172,7 +169,8 @@ void TablesWorkbook::write_row(Sheet& sheet, const std::vector<std::string>& fie
         }
         const auto col = static_cast<lxw_col_t>(column);
         const std::optional<double> value =
-            column < sheet.numbers.size() && sheet.numbers[column] ? number(field) : std::nullopt;
+            !header && column < sheet.numbers.size() && sheet.numbers[column] ? number(field)
+                                                                              : std::nullopt;
         if (value) {
             check(worksheet_write_number(sheet.worksheet, row, col, *value, sheet.formats[column]),
                   sheet.name);

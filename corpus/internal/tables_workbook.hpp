@@ -58,7 +58,8 @@ private:
     // The number format of a column written with `decimals` places; the workbook owns it.
     lxw_format* decimal_format(int decimals);
     void start_part(Sheet& sheet);
-    void write_row(Sheet& sheet, const std::vector<std::string>& fields);
+    // A header row is text throughout.
+    void write_row(Sheet& sheet, const std::vector<std::string>& fields, bool header = false);
     void check(int status, std::string_view what) const;
 
     StagedFile file_;
