@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_option_rules.hpp"
 #include "base/error.hpp"
+#include "base/number_text.hpp"
 #include "corpus/internal/corpus_output.hpp"
 #include "corpus/internal/corpus_tables.hpp"
 #include "corpus/memory_reuse.hpp"
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace tonvale {
 namespace {
@@ -164,9 +166,27 @@ std::string corpus_name(const std::vector<std::filesystem::path>& roots) {
     return name;
 }
 
+// The options as the main window sums them up, and every switch set away from its
+// start-up value (time segments always have the anacrusis and the searches off).
 std::string options_line(const CorpusAnalysisSettings& settings) {
-    return options_summary(settings.options) +
-           (settings.rule_params ? " \u00b7 Strengths and bonuses: the preset's" : "");
+    const AnalysisOptions& options = settings.options;
+    const bool event_mode = options.analysis_mode == AnalysisMode::Event;
+    const std::pair<bool, std::string> switches[] = {
+        {event_mode && !options.include_anacrusis, "Anacrusis: off"},
+        {event_mode && !options.arpeggio_searching, "Arpeggio search: off"},
+        {event_mode && !options.neighbour_notes_searching, "Neighbour-note search: off"},
+        {!options.remove_repeats, "Repeats: kept"},
+        {!options.include_non_drive_events, "Events without drives: left out"},
+        {options.min_duration > 0,
+         "Shortest note: " + plain_number_text(options.min_duration) + " quarter notes"},
+        {settings.rule_params.has_value(), "Strengths and bonuses: the preset's"}};
+    std::string line = options_summary(options);
+    for (const auto& [set, text] : switches) {
+        if (set) {
+            line += " \u00b7 " + text;
+        }
+    }
+    return line;
 }
 
 unsigned worker_count(unsigned requested, std::size_t scores) {

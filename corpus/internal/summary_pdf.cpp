@@ -94,6 +94,11 @@ private:
         HPDF_Page_EndText(page_);
     }
 
+    double text_width(const std::string& content, double size) {
+        HPDF_Page_SetFontAndSize(page_, regular_, static_cast<HPDF_REAL>(size));
+        return HPDF_Page_TextWidth(page_, to_latin1(content).c_str());
+    }
+
     // Text read from bottom to top, centred on (x, y): the label of a vertical axis.
     void vertical_text(double x, double y, const std::string& content, double size = 8) {
         const std::string shown = to_latin1(content);
@@ -138,8 +143,29 @@ private:
              heading_.corpus.empty() ? std::string("Corpus summary")
                                      : "Corpus summary: " + heading_.corpus,
              16, Align::left, BLACK, true);
+        // The options break between their parts where they would run off the page.
+        double y = top - 17;
         if (!heading_.options.empty()) {
-            text(40, top - 17, "Options: " + heading_.options, 9);
+            constexpr std::string_view SEPARATOR = " \u00b7 ";
+            constexpr double WIDTH = A4_LANDSCAPE_WIDTH - 80;
+            std::string line = "Options:";
+            for (std::size_t start = 0; start <= heading_.options.size();) {
+                const std::size_t end =
+                    std::min(heading_.options.find(SEPARATOR, start), heading_.options.size());
+                const std::string part = heading_.options.substr(start, end - start);
+                const std::string longer =
+                    line + (line == "Options:" ? " " : std::string(SEPARATOR)) + part;
+                if (line != "Options:" && text_width(longer, 9) > WIDTH) {
+                    text(40, y, line, 9);
+                    y -= 11;
+                    line = part;
+                } else {
+                    line = longer;
+                }
+                start = end + SEPARATOR.size();
+            }
+            text(40, y, line, 9);
+            y -= 14;
         }
         std::uint64_t drives = 0;
         for (std::uint64_t n : totals_.drives_by_family) {
@@ -151,7 +177,7 @@ private:
                 motions += n;
             }
         }
-        text(40, top - 31,
+        text(40, y,
              count(totals_.pieces) + " scores analysed, " + count(totals_.failures) +
                  " could not be read or analysed; " + count(totals_.events) + " events, " +
                  count(totals_.drive_events) + " with drives, " + count(drives) + " drives, " +
@@ -184,7 +210,7 @@ private:
     }
 
     void draw_root_motion() {
-        text(MAP_LEFT - 40, MAP_TOP + 48,
+        text(MAP_LEFT - 40, MAP_TOP + 38,
              "Root motion between consecutive drive events (strongest drives)", 11, Align::left,
              BLACK, true);
         text(MAP_LEFT + MAP_SIDE / 2, MAP_TOP + 22, "To: root of the next drive event", 8,

@@ -1,8 +1,12 @@
+#include "corpus/corpus_job.hpp"
 #include "corpus/internal/corpus_totals.hpp"
 #include "corpus/internal/root_motion_intervals.hpp"
 #include "corpus/internal/summary_pdf.hpp"
 #include "harmony/chord_families.hpp"
 #include "harmony/chord_templates.hpp"
+
+#include "corpus_scores.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,66 @@ TEST(SummaryPdf, HeadingIsReadBackFromTheSummary) {
     }
     const SummaryHeading none = read_summary_heading("%PDF-1.4 no heading here");
     EXPECT_TRUE(none.corpus.empty() && none.options.empty());
+}
+
+TEST(SummaryPdf, HeadingNamesTheCorpusAndTheOptionsInForce) {
+    testing::TempDir input;
+    std::filesystem::create_directories(input / "my scores");
+    std::filesystem::create_directories(input / "more");
+    testing::write_file(input / "my scores" / "a.xml", testing::cadence_score());
+    testing::write_file(input / "more" / "b.xml", testing::cadence_score());
+    const std::string defaults =
+        "Event mode \u00b7 Sensitivity: Focus on clear changes \u00b7 Pedal: Off \u00b7 Triads: on";
+    const auto with = [](auto change) {
+        CorpusAnalysisSettings settings;
+        change(settings);
+        return settings;
+    };
+    const struct {
+        std::vector<std::filesystem::path> roots;
+        CorpusAnalysisSettings settings;
+        SummaryHeading heading;
+    } cases[] = {
+        {{input / "my scores"}, {}, {"my scores", defaults}},
+        {{input / "my scores/", input / "more" / "b.xml"}, {}, {"my scores, b.xml", defaults}},
+        {{input / "more" / "."},
+         with([](CorpusAnalysisSettings& s) {
+             s.options.arpeggio_searching = false;
+             s.options.min_duration = 0.5;
+         }),
+         {"more",
+          defaults + " \u00b7 Arpeggio search: off \u00b7 Shortest note: 0.5 quarter notes"}},
+        {{input / "more"},
+         with([](CorpusAnalysisSettings& s) {
+             s.options.analysis_mode = AnalysisMode::TimeSegment;
+             s.options.include_anacrusis = false;
+             s.options.arpeggio_searching = false;
+             s.options.neighbour_notes_searching = false;
+             s.options.remove_repeats = false;
+             s.options.include_triads = false;
+         }),
+         {"more", "Time segments (beats) \u00b7 Sensitivity: Focus on clear changes \u00b7 Pedal: "
+                  "Off \u00b7 Triads: off \u00b7 Repeats: kept"}},
+        {{input / "more"},
+         with([](CorpusAnalysisSettings& s) {
+             s.options.include_non_drive_events = false;
+             s.rule_params = RuleParams{};
+         }),
+         {"more", defaults + " \u00b7 Events without drives: left out \u00b7 Strengths and "
+                             "bonuses: the preset's"}},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir out;
+        CorpusRequest request;
+        request.roots = c.roots;
+        request.output_folder = out.path();
+        request.settings = c.settings;
+        run_corpus_job(request);
+        const SummaryHeading heading =
+            read_summary_heading(testing::read_file(out / "summary.pdf"));
+        EXPECT_EQ(heading.corpus, c.heading.corpus);
+        EXPECT_EQ(heading.options, c.heading.options);
+    }
 }
 
 } // namespace
