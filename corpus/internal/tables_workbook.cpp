@@ -31,8 +31,15 @@ private:
     locale_t previous_;
 };
 
+// A cell's text: valid UTF-8 without the control characters XML cannot hold (a title can
+// have them from character references), each made U+FFFD, cut to what a cell holds.
 std::string cell_text(std::string_view field) {
-    std::string text = csv::valid_utf8(field);
+    std::string text;
+    for (const char c : csv::valid_utf8(field)) {
+        const bool control =
+            static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        text += control ? std::string_view("\xEF\xBF\xBD") : std::string_view(&c, 1);
+    }
     if (text.size() > TablesWorkbook::MAX_CELL_BYTES) {
         std::size_t cut = TablesWorkbook::MAX_CELL_BYTES;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {

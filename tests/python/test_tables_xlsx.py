@@ -2,6 +2,7 @@
 
 import csv
 import os
+import re
 import shutil
 import subprocess
 
@@ -36,6 +37,7 @@ HOSTILE_TITLES = [
     "1e5",
     "TRUE",
     "Übung – 変奏曲 «Ærø» 🎹",
+    "a\x01b\x1fc",
 ]
 
 ANALYSED = "Textbooks__Reger_Max__Modulation__36"
@@ -45,6 +47,7 @@ def titled_score(title):
     text = EXAMPLE_SCORE.read_text(encoding="utf-8")
     opening = text.index(">", text.index("<score-partwise")) + 1
     escaped = title.replace("&", "&amp;").replace("<", "&lt;")
+    escaped = re.sub("[\x00-\x1f]", lambda match: f"&#{ord(match.group())};", escaped)
     work = f"<work><work-title>{escaped}</work-title></work><movement-title>{escaped}</movement-title>"
     return text[:opening] + work + text[opening:]
 
@@ -90,7 +93,9 @@ def check_workbook(folder):
                 if text == "":
                     assert cell.value is None, where
                 elif row_number == 0 or header[column] in TEXT_COLUMNS[name]:
-                    assert cell.data_type == "s" and cell.value == text, where
+                    # XML holds no control characters but tabs and line breaks.
+                    shown = re.sub("[\x00-\x08\x0b\x0c\x0e-\x1f]", "\ufffd", text)
+                    assert cell.data_type == "s" and cell.value == shown, where
                 else:
                     assert cell.data_type == "n" and not isinstance(cell.value, bool), where
                     assert cell.value == float(text), where
@@ -155,4 +160,5 @@ def test_libreoffice_reads_every_sheet_back_as_the_csv_table(hostile_folder, tmp
     )
     for name in TEXT_COLUMNS:
         converted = tmp_path / "converted" / f"tables-{name}.csv"
-        assert converted.read_bytes() == (out / f"{name}.csv").read_bytes(), name
+        table = re.sub(b"[\x00-\x08\x0b\x0c\x0e-\x1f]", "\ufffd".encode(), (out / f"{name}.csv").read_bytes())
+        assert converted.read_bytes() == table, name
