@@ -19,6 +19,7 @@ struct CorpusRequest {
     CorpusAnalysisSettings settings;
     unsigned jobs = 0; // worker threads; 0 for one per processor core
     Shard shard;
+    bool workbook = false; // tables.xlsx too
 };
 
 // How far a run is: scores finished (analysed or failed) of the total.

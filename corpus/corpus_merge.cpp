@@ -10,6 +10,7 @@
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -276,7 +277,8 @@ void check_count(const fs::path& input, std::string_view table, std::size_t reco
 
 } // namespace
 
-void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& output_folder) {
+void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& output_folder,
+                          bool workbook) {
     std::error_code error;
     for (const fs::path& input : inputs) {
         if (fs::equivalent(input, output_folder, error)) {
@@ -286,7 +288,16 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
     const std::vector<RunRecord> records = matching_run_records(inputs);
     const bool agreement = with_agreement(inputs);
     check_every_shard(records, inputs);
-    CorpusOutput output(output_folder, agreement);
+    const bool any_workbook = std::any_of(inputs.begin(), inputs.end(), [](const fs::path& input) {
+        return fs::exists(input / TABLES_WORKBOOK);
+    });
+    std::string summary;
+    if (!inputs.empty()) {
+        std::ifstream first_summary(inputs.front() / SUMMARY_PDF, std::ios::binary);
+        summary.assign(std::istreambuf_iterator<char>(first_summary), {});
+    }
+    CorpusOutput output(output_folder, agreement, workbook || any_workbook,
+                        read_summary_heading(summary));
     CorpusTotals& totals = output.totals();
     PieceIndex index;
     std::vector<RunCounts> found(inputs.size());
@@ -316,9 +327,15 @@ void merge_corpus_folders(const std::vector<fs::path>& inputs, const fs::path& o
         [&](const Fields& fields, std::size_t input) {
             MergedPiece& piece = index.of(fields, input, table_of(input, EVENTS_TABLE));
             ++piece.events_seen;
-            if (!fields[EVENTS_DRIVES_COLUMN].empty()) {
+            const std::string& drives = fields[EVENTS_DRIVES_COLUMN];
+            if (!drives.empty()) {
                 ++piece.drive_events_seen;
                 totals.add_entropy(fields[EVENTS_ENTROPY_COLUMN]);
+            }
+            for (std::size_t start = 0; start < drives.size();) {
+                const std::size_t end = std::min(drives.find(' ', start), drives.size());
+                totals.add_drive(std::string_view(drives).substr(start, end - start));
+                start = end + 1;
             }
         },
         [&](std::string_view record) { output.add_piece({}, record, {}); });

@@ -17,8 +17,9 @@ namespace tonvale {
 // table (cut short, over the limits of base/input_limits.hpp, not UTF-8, out of order),
 // for a score found in two folders or both analysed and failed, for tables whose counts
 // disagree with each other or with run.json, and when the output cannot be written. The
-// output may not be one of the inputs.
+// output may not be one of the inputs. The merged folder has tables.xlsx when some input
+// has it or with `workbook`.
 void merge_corpus_folders(const std::vector<std::filesystem::path>& inputs,
-                          const std::filesystem::path& output_folder);
+                          const std::filesystem::path& output_folder, bool workbook = false);
 
 } // namespace tonvale

@@ -2,6 +2,8 @@
 
 #include "base/atomic_file.hpp"
 #include "corpus/internal/corpus_totals.hpp"
+#include "corpus/internal/summary_pdf.hpp"
+#include "corpus/internal/tables_workbook.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -11,16 +13,18 @@ namespace tonvale {
 
 // The tables and summary of a corpus folder. The streamed tables grow in temporary files
 // as pieces arrive (in name order); commit() adds the summed root-motion table, the
-// summary and run.json and only then renames every file into place, so that a run stopped before it
-// leaves the folder's earlier files as they were. Throws Error when a file cannot be
+// summary and run.json and only then renames every file into place, so that a run stopped
+// before it leaves the folder's earlier files as they were. Throws Error when a file cannot be
 // written.
 class CorpusOutput {
 public:
     // Makes the folder when it is missing (and removes it again unless committed). With
-    // `agreement`, pieces.csv has the agreement columns and agreement.csv is written; without, an
-    // agreement.csv of an earlier run is removed on commit, so that the folder holds the tables of
-    // one run.
-    CorpusOutput(const std::filesystem::path& folder, bool agreement);
+    // `agreement`, pieces.csv has the agreement columns and agreement.csv is written; without,
+    // an agreement.csv of an earlier run is removed on commit, so that the folder holds the
+    // tables of one run; the same for tables.xlsx, written with `workbook`. The summary's
+    // heading says `heading`.
+    CorpusOutput(const std::filesystem::path& folder, bool agreement, bool workbook,
+                 SummaryHeading heading);
 
     bool has_agreement() const { return agreement_.has_value(); }
 
@@ -49,12 +53,16 @@ private:
 
     MadeFolder made_folder_;
     std::filesystem::path folder_;
+    SummaryHeading heading_;
     CorpusTotals totals_;
     StagedFile pieces_;
     StagedFile events_;
     StagedFile root_motion_;
     StagedFile errors_;
     std::optional<StagedFile> agreement_;
+    // The tables as sheets, in the order of the members above, the summed root motion
+    // after the events.
+    std::optional<TablesWorkbook> workbook_;
 };
 
 } // namespace tonvale

@@ -68,6 +68,9 @@ void append_events(std::string& out, std::string_view name, const PieceFacts& pi
                                  onset, onset_quarters, classes, drives, event.strongest_drive,
                                  strength, event.drives.empty() ? std::string_view() : entropy});
         ++totals.events;
+        for (const std::string& drive : event.drives) {
+            totals.add_drive(drive);
+        }
         if (!event.drives.empty()) {
             ++totals.drive_events;
             totals.add_entropy(entropy);
@@ -193,6 +196,11 @@ const std::string AGREEMENT_HEADER = header({AGREEMENT_COLUMNS.begin(), AGREEMEN
 const std::string EVENTS_HEADER =
     header({"piece", "bar", "beat", "time_signature", "measure", "onset", "onset_quarters",
             "pitch_classes", "drives", "strongest_drive", "strength", "entropy"});
+const std::string ROOT_MOTION_HEADER = [] {
+    std::vector<std::string_view> names = {"from"};
+    names.insert(names.end(), TABLE_ROOTS.begin(), TABLE_ROOTS.end());
+    return header(names);
+}();
 const std::string PIECE_ROOT_MOTION_HEADER = header({"piece", "from", "to", "count"});
 const std::string ERRORS_HEADER = header({"path", "error"});
 
@@ -247,6 +255,58 @@ PieceRecords piece_records(const ScoreFile& file, const PieceFacts& piece, doubl
     return records;
 }
 
+bool is_number_column(std::string_view table, std::string_view column) {
+    struct TextColumns {
+        std::string_view table;
+        std::vector<std::string_view> columns;
+    };
+    static const std::array<TextColumns, 6> TEXT_COLUMNS = {{
+        {PIECES_TABLE, {"path", "title", "movement", "composer", "analysis"}},
+        {EVENTS_TABLE,
+         {"piece", "time_signature", "measure", "onset", "pitch_classes", "drives",
+          "strongest_drive"}},
+        {ROOT_MOTION_TABLE, {"from"}},
+        {PIECE_ROOT_MOTION_TABLE, {"piece", "from", "to"}},
+        {ERRORS_TABLE, {"path", "error"}},
+        {AGREEMENT_TABLE, {"piece", "analysis", "error"}},
+    }};
+    for (const TextColumns& text : TEXT_COLUMNS) {
+        if (text.table == table) {
+            return std::find(text.columns.begin(), text.columns.end(), column) ==
+                   text.columns.end();
+        }
+    }
+    return false;
+}
+
+std::optional<int> column_decimals(std::string_view table, std::string_view column) {
+    if (table == EVENTS_TABLE && column == "strength") {
+        return std::nullopt;
+    }
+    if (table == PIECES_TABLE && column == "analysis_seconds") {
+        return 3;
+    }
+    static constexpr std::array<std::string_view, 16> DECIMAL_COLUMNS = {"entropy_mean",
+                                                                         "entropy_max",
+                                                                         "root_agreement",
+                                                                         "quality_agreement",
+                                                                         "key_agreement",
+                                                                         "degree_agreement",
+                                                                         "numeral_agreement",
+                                                                         "dom7_recall",
+                                                                         "dom7_precision",
+                                                                         "onset_quarters",
+                                                                         "entropy",
+                                                                         "root",
+                                                                         "quality",
+                                                                         "key",
+                                                                         "degree",
+                                                                         "numeral"};
+    const bool decimal =
+        std::find(DECIMAL_COLUMNS.begin(), DECIMAL_COLUMNS.end(), column) != DECIMAL_COLUMNS.end();
+    return decimal ? TABLE_DECIMALS : 0;
+}
+
 std::string error_record(std::string_view name, std::string_view message) {
     std::string record;
     csv::append_record(record, {name, csv::one_line(message)});
@@ -262,9 +322,7 @@ std::optional<std::size_t> table_root_row(std::string_view root) {
 }
 
 std::string root_motion_table(const CorpusTotals& totals) {
-    std::vector<std::string_view> names = {"from"};
-    names.insert(names.end(), TABLE_ROOTS.begin(), TABLE_ROOTS.end());
-    std::string table = header(names);
+    std::string table = ROOT_MOTION_HEADER;
     for (std::size_t from = 0; from < 12; ++from) {
         std::vector<std::string> counts;
         for (std::size_t to = 0; to < 12; ++to) {

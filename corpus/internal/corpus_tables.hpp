@@ -18,6 +18,17 @@ inline constexpr std::string_view PIECE_ROOT_MOTION_TABLE = "root_motion_pieces.
 inline constexpr std::string_view ERRORS_TABLE = "errors.csv";
 inline constexpr std::string_view AGREEMENT_TABLE = "agreement.csv";
 inline constexpr std::string_view SUMMARY_PDF = "summary.pdf";
+inline constexpr std::string_view TABLES_WORKBOOK = "tables.xlsx";
+
+// Whether a column of a table (named by its file) holds numbers: counts, decimals and
+// shares, which the workbook writes as numbers. Every other column is text, whatever its
+// fields look like (a title "1/2", a printed measure "12", an onset "3/2").
+bool is_number_column(std::string_view table, std::string_view column);
+
+// The decimals every number of a number column is written with (entropy, shares and
+// onsets TABLE_DECIMALS, analysis times 3, counts 0), so that a sheet shows them so;
+// nullopt for a column whose numbers have as many as they need (strengths).
+std::optional<int> column_decimals(std::string_view table, std::string_view column);
 
 // Header records, line end included. A run where some score has an analysis beside it
 // writes agreement.csv, and pieces.csv with the agreement columns.
@@ -25,6 +36,7 @@ extern const std::string PIECES_HEADER;
 extern const std::string PIECES_AGREEMENT_HEADER;
 extern const std::string AGREEMENT_HEADER;
 extern const std::string EVENTS_HEADER;
+extern const std::string ROOT_MOTION_HEADER;
 extern const std::string PIECE_ROOT_MOTION_HEADER;
 extern const std::string ERRORS_HEADER;
 

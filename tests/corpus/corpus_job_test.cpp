@@ -133,12 +133,21 @@ TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrivesAndTheSummaryShowsThe
     const testing::CommandResult text =
         testing::run_command("pdftotext -layout '" + (out / "summary.pdf").string() + "' -");
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("2 scores analysed, 0 could not be read or analysed; 6 events, 6 with "
-                            "drives, 6 drives."),
-              std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("Major triads"), std::string::npos);
-    EXPECT_NE(text.out.find("4 (66.7%)"), std::string::npos) << text.out;
+    // The heading names the corpus and the options; C to G and G to C are the motions, a
+    // fifth up and a fifth down, each all of its row.
+    for (std::string_view shown :
+         {"Corpus summary: " + input.path().filename().string(),
+          std::string("Options: Event mode \u00b7 Sensitivity: Focus on clear changes"),
+          std::string("2 scores analysed, 0 could not be read or analysed; 6 events, 6 with "
+                      "drives, 6 drives, 4 root motions."),
+          std::string("From: root of a drive event"),
+          std::string("To: root of the next drive event"), std::string("Share of the row"),
+          std::string("Down a fifth"), std::string("2 (50.0%)"),
+          std::string("Interval to the next root"), std::string("Root motions"),
+          std::string("Major triad"), std::string("4 (66.7%)"), std::string("Quality"),
+          std::string("4 major triads (66.7%)"), std::string("Drive events")}) {
+        EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
+    }
     EXPECT_EQ(text.out.find("Agreement"), std::string::npos) << text.out;
     // One A4 landscape page, the grid PDF's page.
     const testing::CommandResult info =
