@@ -27,6 +27,9 @@ public:
     void commit();
 
     const std::filesystem::path& target() const { return target_; }
+    // The temporary file, for a writer that opens files by name (and has closed it again
+    // before close()); write() must not be used then.
+    const std::string& temporary() const { return temporary_; }
 
 private:
     [[noreturn]] void fail(int error_number);

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bounds on what the readers of scores, timelines, analysis files and presets accept.
+// Bounds on what the readers of scores, timelines, analysis files, presets and corpus
+// folders accept.
 // Each is far above any real file (the largest known scores are a ~4 MB .musicxml file
 // and a .mxl whose root document is ~27 MB with ~80 000 notes, ~1.5 million elements and
 // a nesting depth of 8) and keeps hostile input from exhausting memory or turning the
@@ -59,5 +60,13 @@ inline constexpr int MAX_ANALYSIS_NUMBER = 1'000'000'000;
 
 // Largest preset file, in bytes (real ones have about two kilobytes).
 inline constexpr std::uintmax_t MAX_PRESET_BYTES = std::uintmax_t{1} << 20;
+
+// Longest field of a corpus table that corpus-merge reads back, in bytes, and longest
+// record. The longest fields a run writes are titles and messages of a line or two.
+inline constexpr std::size_t MAX_TABLE_FIELD_BYTES = std::size_t{1} << 20;
+inline constexpr std::size_t MAX_TABLE_RECORD_BYTES = std::size_t{4} << 20;
+
+// Largest run.json of a corpus folder, in bytes (real ones have a few kilobytes).
+inline constexpr std::uintmax_t MAX_RUN_RECORD_BYTES = std::uintmax_t{1} << 20;
 
 } // namespace tonvale::input_limits

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tonvale {
@@ -14,5 +15,8 @@ std::size_t utf8_character_length(std::string_view text);
 
 // Whether the whole of `text` is valid UTF-8.
 bool is_valid_utf8(std::string_view text);
+
+// `text` with every byte that does not belong to a valid UTF-8 character made U+FFFD.
+std::string with_replacement_characters(std::string_view text);
 
 } // namespace tonvale

@@ -8,8 +8,12 @@ const std::string CORPUS_USAGE = R"(Usage: tonvale-cli corpus PATH... --out DIR 
 
 Analyses every score (.xml, .musicxml, .mxl) under the PATHs (folders are searched
 through all their subfolders) on several threads and writes into DIR the tables
-pieces.csv, events.csv, root_motion.csv, root_motion_pieces.csv and errors.csv and the
-summary summary.pdf. A score that cannot be read becomes a row of errors.csv. Scores
+pieces.csv, events.csv, root_motion.csv, root_motion_pieces.csv and errors.csv, the
+summary summary.pdf and run.json, which records the version, the settings in force, the
+PATHs, the shard, the counts and the times of the run. A score that cannot be read
+becomes a row of errors.csv, as does every FIFO, socket, device and broken or looping
+link. Scores are named by their paths under their PATH; when two PATHs would give one
+name, each name has its PATH's own name in front. Scores
 with a RomanText analysis beside them ("<stem>__analysis.txt" or ".rntxt" beside
 "<stem>__score.mxl", or "analysis.txt" beside the only score of its folder) are
 compared with it as "tonvale-cli compare" does, into agreement.csv and more columns
@@ -21,6 +25,8 @@ could not be made, 130 or 143 when interrupted (then DIR is left as it was).
   --jobs N                         worker threads (default: one per processor core)
   --shard K/N                      analyse only share K of N of the scores, chosen by
                                    a hash of each score's path (see corpus-merge)
+  --xlsx                           also write tables.xlsx: every table as a sheet of
+                                   one workbook, numbers as numbers and text as text
   --quiet                          no progress line and no closing line
 
 )" + ANALYSIS_OPTIONS_USAGE +
@@ -30,10 +36,16 @@ could not be made, 130 or 143 when interrupted (then DIR is left as it was).
 const char* const CORPUS_MERGE_USAGE = R"(Usage: tonvale-cli corpus-merge DIR... --out DIR
 
 Combines the folders that "tonvale-cli corpus --shard K/N" wrote for the shares of one
-corpus into the tables and summary that one run over the whole corpus writes (the
-analysis times aside).
+corpus into the tables, summary and run.json that one run over the whole corpus writes
+(the analysis and run times aside), tables.xlsx among them when a folder has it. Refuses, with one line naming the folder and table,
+and writing nothing: a folder whose run did not finish (no run.json), shards of other
+versions or settings, a set of shards that is not each of 1 to N once, and tables that
+are cut short, hold fields over 1 MiB or bytes that are not UTF-8, or disagree with each
+other or with run.json.
+Exit status: 0 when merged, 1 when refused or the output could not be written.
 
   --out DIR                        the folder of the combined tables (made when missing)
+  --xlsx                           write tables.xlsx even when no folder has it
   --help                           show this text
 )";
 
@@ -89,6 +101,8 @@ CorpusArguments parse_corpus_arguments(const std::vector<std::string>& args) {
             parsed.jobs = read_job_count(arg, value());
         } else if (arg == "--shard") {
             parsed.shard = parse_shard(arg, value());
+        } else if (arg == "--xlsx") {
+            parsed.workbook = true;
         } else if (arg == "--quiet") {
             parsed.quiet = true;
         } else {
@@ -115,6 +129,8 @@ CorpusMergeArguments parse_corpus_merge_arguments(const std::vector<std::string>
             parsed.help = true;
         } else if (arg == "--out") {
             parsed.output_folder = value();
+        } else if (arg == "--xlsx") {
+            parsed.workbook = true;
         } else {
             return false;
         }

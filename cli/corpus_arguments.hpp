@@ -16,6 +16,7 @@ struct CorpusArguments {
     AnalysisArguments analysis;
     unsigned jobs = 0; // 0: one per processor core
     Shard shard;
+    bool workbook = false; // --xlsx
     bool quiet = false;
     bool help = false;
 };
@@ -24,6 +25,7 @@ struct CorpusArguments {
 struct CorpusMergeArguments {
     std::vector<std::filesystem::path> inputs;
     std::filesystem::path output_folder;
+    bool workbook = false; // --xlsx
     bool help = false;
 };
 

@@ -45,6 +45,7 @@ int corpus(const CorpusArguments& arguments) {
     request.settings = analysis_settings(arguments.analysis);
     request.jobs = arguments.jobs;
     request.shard = arguments.shard;
+    request.workbook = arguments.workbook;
 
     ProgressLine line(stderr);
     CorpusProgress last;
@@ -103,7 +104,7 @@ int run_corpus_merge(const std::vector<std::string>& args) {
             std::cout << CORPUS_MERGE_USAGE;
             return 0;
         }
-        merge_corpus_folders(arguments.inputs, arguments.output_folder);
+        merge_corpus_folders(arguments.inputs, arguments.output_folder, arguments.workbook);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "tonvale-cli: " << e.what() << "\n";

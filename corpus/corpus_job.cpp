@@ -1,8 +1,11 @@
 #include "corpus/corpus_job.hpp"
 
+#include "analysis/analysis_option_rules.hpp"
 #include "base/error.hpp"
+#include "base/number_text.hpp"
 #include "corpus/internal/corpus_output.hpp"
 #include "corpus/internal/corpus_tables.hpp"
+#include "corpus/internal/run_record.hpp"
 #include "corpus/memory_reuse.hpp"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace tonvale {
 namespace {
@@ -28,8 +32,11 @@ struct PieceOutput {
 PieceOutput analyse(const ScoreFile& file, const CorpusAnalysisSettings& settings,
                     bool agreement_columns) {
     PieceOutput output;
-    std::string failure;
+    std::string failure = file.problem;
     try {
+        if (!failure.empty()) {
+            throw Error(failure);
+        }
         const Clock::time_point start = Clock::now();
         const PieceFacts piece = analyze_piece(file.path, settings, file.analysis);
         const std::chrono::duration<double> seconds = Clock::now() - start;
@@ -147,9 +154,64 @@ struct StopOnExit {
     ~StopOnExit() { queue.stop(); }
 };
 
+// The corpus as the summary names it: the last name of each PATH.
+std::string corpus_name(const std::vector<std::filesystem::path>& roots) {
+    std::string name;
+    for (const std::filesystem::path& root : roots) {
+        std::filesystem::path path = root.lexically_normal();
+        if (!path.has_filename() && path.has_parent_path()) {
+            path = path.parent_path();
+        }
+        if (path.filename() == "." || path.filename() == ".." || path.filename().empty()) {
+            path = std::filesystem::absolute(path).lexically_normal();
+            path = path.has_filename() ? path : path.parent_path();
+        }
+        name += (name.empty() ? "" : ", ") + path.filename().string();
+    }
+    return name;
+}
+
+// The options as the main window sums them up, and every switch set away from its
+// start-up value (time segments always have the anacrusis and the searches off).
+std::string options_line(const CorpusAnalysisSettings& settings) {
+    const AnalysisOptions& options = settings.options;
+    const bool event_mode = options.analysis_mode == AnalysisMode::Event;
+    const std::pair<bool, std::string> switches[] = {
+        {event_mode && !options.include_anacrusis, "Anacrusis: off"},
+        {event_mode && !options.arpeggio_searching, "Arpeggio search: off"},
+        {event_mode && !options.neighbour_notes_searching, "Neighbour-note search: off"},
+        {!options.remove_repeats, "Repeats: kept"},
+        {!options.include_non_drive_events, "Events without drives: left out"},
+        {options.min_duration > 0,
+         "Shortest note: " + plain_number_text(options.min_duration) + " quarter notes"},
+        {settings.rule_params.has_value(), "Strengths and bonuses: the preset's"}};
+    std::string line = options_summary(options);
+    for (const auto& [set, text] : switches) {
+        if (set) {
+            line += " \u00b7 " + text;
+        }
+    }
+    return line;
+}
+
 unsigned worker_count(unsigned requested, std::size_t scores) {
     unsigned jobs = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, scores)));
+}
+
+// run.json of the run, but for its counts and end.
+RunRecord run_record(const CorpusRequest& request) {
+    RunRecord record;
+    record.version = TONVALE_VERSION;
+    record.settings = run_settings(request.settings);
+    for (const std::filesystem::path& root : request.roots) {
+        record.paths.push_back(root.string());
+    }
+    if (request.shard.count > 1) {
+        record.shard = request.shard;
+    }
+    record.started = utc_timestamp();
+    return record;
 }
 
 } // namespace
@@ -157,6 +219,7 @@ unsigned worker_count(unsigned requested, std::size_t scores) {
 CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressCallback& progress,
                              const std::atomic<bool>* cancel) {
     const Clock::time_point start = Clock::now();
+    RunRecord record = run_record(request);
     std::vector<ScoreFile> files = find_score_files(request.roots);
     // Decided before the shares are taken, so that every shard's tables have the columns of
     // one run over the whole corpus.
@@ -164,7 +227,9 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
         files.begin(), files.end(), [](const ScoreFile& file) { return !file.analysis.empty(); });
     std::erase_if(files,
                   [&](const ScoreFile& file) { return !in_shard(file.name, request.shard); });
-    CorpusOutput output(request.output_folder, agreement, request.settings.options.functions);
+    CorpusOutput output(request.output_folder, agreement, request.workbook,
+                        {corpus_name(request.roots), options_line(request.settings)},
+                        request.settings.options.functions);
 
     const unsigned jobs = worker_count(request.jobs, files.size());
     PieceQueue queue(files.size());
@@ -208,9 +273,12 @@ CorpusOutcome run_corpus_job(const CorpusRequest& request, const CorpusProgressC
         }
         report();
     }
-    output.commit();
     outcome.with_analysis = output.totals().analyses;
     outcome.analysis_failures = output.totals().analysis_failures;
+    record.counts = {files.size(), outcome.analysed, outcome.failed, outcome.with_analysis,
+                     outcome.analysis_failures};
+    record.ended = utc_timestamp();
+    output.commit(run_record_text(record));
     return outcome;
 }
 

@@ -19,6 +19,7 @@ struct CorpusRequest {
     CorpusAnalysisSettings settings;
     unsigned jobs = 0; // worker threads; 0 for one per processor core
     Shard shard;
+    bool workbook = false; // tables.xlsx too
 };
 
 // How far a run is: scores finished (analysed or failed) of the total.
@@ -42,8 +43,9 @@ struct CorpusOutcome {
 };
 
 // Runs the study on worker threads and writes the folder's files from the calling thread,
-// in name order whatever the number of workers, so the tables come out the same. A score
-// that cannot be read or analysed becomes a row of errors.csv and never stops the run.
+// in name order whatever the number of workers, so the tables come out the same, and
+// run.json with the settings, roots, shard, counts and times. A score that cannot be read
+// or analysed becomes a row of errors.csv and never stops the run.
 // When some score of the corpus (before it is shared out) has an analysis beside it, the
 // folder also gets agreement.csv and the agreement columns of pieces.csv.
 // `progress` is called on the calling thread when scores finish and about twice a second

@@ -95,10 +95,10 @@ _tonvale_cli() {
         scores="$scores|txt|rntxt"
         ;;
     corpus)
-        options=(--out --jobs --shard --quiet "${analysis[@]}")
+        options=(--out --jobs --shard --xlsx --quiet "${analysis[@]}")
         ;;
     corpus-merge)
-        options=(--out)
+        options=(--out --xlsx)
         scores=/
         ;;
     *)

@@ -3,6 +3,7 @@
 #include "base/error.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 namespace tonvale {
 
@@ -11,6 +12,28 @@ PdfDocument::PdfDocument() : doc_(HPDF_New(on_error, &error_), HPDF_Free) {
         throw Error("Could not start the PDF document.");
     }
     HPDF_SetCompressionMode(doc_.get(), HPDF_COMP_ALL);
+}
+
+std::string to_latin1(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (length == 2 && i + 1 < utf8.size()) {
+            const unsigned code =
+                ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+            out += code < 0x100 ? static_cast<char>(code) : '?';
+        } else {
+            out += '?';
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
 }
 
 void PdfDocument::on_error(HPDF_STATUS code, HPDF_STATUS detail, void* user_data) {

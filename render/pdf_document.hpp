@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace tonvale {
@@ -12,6 +13,9 @@ namespace tonvale {
 // 297 mm x 210 mm.
 inline constexpr double A4_LANDSCAPE_WIDTH = 841.89;
 inline constexpr double A4_LANDSCAPE_HEIGHT = 595.28;
+
+// Latin-1 text for the standard fonts (WinAnsiEncoding): characters outside it become "?".
+std::string to_latin1(std::string_view utf8);
 
 // A libharu document whose failures surface as tonvale::Error. libharu reports them
 // through a callback; the first one is kept and thrown by check(), once control is back

@@ -44,29 +44,6 @@ Rgb rgb(std::string_view hex) {
 const Rgb BLACK{0, 0, 0};
 const Rgb WHITE{1, 1, 1};
 
-// Latin-1 text for the standard font: characters outside it become "?".
-std::string to_latin1(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code =
-                ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-            out += code < 0x100 ? static_cast<char>(code) : '?';
-        } else {
-            out += '?';
-        }
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
 // libharu's UTF-8 encoder handles the Basic Multilingual Plane only: every character
 // beyond it (four UTF-8 bytes) becomes U+FFFD, as does a broken byte sequence.
 std::string within_bmp(std::string_view utf8) {

@@ -4,12 +4,24 @@
 #include "corpus/internal/csv.hpp"
 #include "corpus/internal/function_tables.hpp"
 #include "harmony/chord_families.hpp"
+#include "harmony/note_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace tonvale {
 namespace {
+
+// The roots of the root-motion tables, in the grid's circle-of-fifths order but spelled
+// as the analysis spells every root, in the drives of events.csv too: with sharps.
+const std::array<std::string, 12> TABLE_ROOTS = [] {
+    std::array<std::string, 12> roots;
+    for (std::size_t row = 0; row < roots.size(); ++row) {
+        roots[row] = semitone_to_note(note_to_semitone(GRID_ROOTS[row]).value_or(0));
+    }
+    return roots;
+}();
 
 std::string header(const std::vector<std::string_view>& names) {
     std::string record;
@@ -72,6 +84,9 @@ void append_events(std::string& out, std::string_view name, const PieceFacts& pi
         }
         csv::append_record(out, fields);
         ++totals.events;
+        for (const std::string& drive : event.drives) {
+            totals.add_drive(drive);
+        }
         if (!event.drives.empty()) {
             ++totals.drive_events;
             totals.add_entropy(entropy);
@@ -104,6 +119,17 @@ constexpr std::array<std::string_view, 19> AGREEMENT_COLUMNS = {"piece",
                                                                 "dom7_precision",
                                                                 "error"};
 
+// The counts a run with functions adds after the error, in Agreement's order.
+constexpr std::array<std::string_view, 8> AGREEMENT_FUNCTION_COLUMNS = {
+    "key_frames",
+    "degree_frames",
+    "numeral_frames",
+    "function_root_frames",
+    "function_quality_frames",
+    "function_dom7_found",
+    "function_dom7_events",
+    "function_dom7_events_right"};
+
 static_assert(AGREEMENT_COLUMNS[AGREEMENT_FRAMES_COLUMN] == "frames" &&
               AGREEMENT_COLUMNS[AGREEMENT_ROOT_FRAMES_COLUMN] == "root_frames" &&
               AGREEMENT_COLUMNS[AGREEMENT_QUALITY_FRAMES_COLUMN] == "quality_frames" &&
@@ -135,7 +161,8 @@ std::string share_text(const std::optional<double>& share) {
 // measured in a run with functions and empty without, as are the figures of an analysis
 // that failed.
 void append_agreement(std::vector<std::string>& piece_fields, std::string& agreement_record,
-                      const ScoreFile& file, const AgreementFacts& facts, CorpusTotals& totals) {
+                      const ScoreFile& file, const AgreementFacts& facts, bool functions,
+                      CorpusTotals& totals) {
     ++totals.analyses;
     std::vector<std::string> fields = {file.name, file.analysis_name};
     piece_fields.push_back(file.analysis_name);
@@ -163,6 +190,15 @@ void append_agreement(std::vector<std::string>& piece_fields, std::string& agree
     }
     fields.resize(AGREEMENT_COLUMNS.size());
     fields.back() = csv::one_line(facts.error);
+    if (functions) {
+        const Agreement& a = facts.agreement;
+        for (const std::size_t counted :
+             {a.key_frames, a.degree_frames, a.numeral_frames, a.function_root_frames,
+              a.function_quality_frames, a.function_dominant_sevenths_found,
+              a.function_dominant_events, a.function_dominant_events_right}) {
+            fields.push_back(facts.error.empty() ? std::to_string(counted) : std::string());
+        }
+    }
     csv::append_record(agreement_record, {fields.begin(), fields.end()});
 }
 
@@ -189,7 +225,7 @@ std::string root_motion_records(std::string_view name, const PieceFacts& piece,
             }
             totals.root_motion[from][to] += counts[from][to];
             csv::append_record(
-                out, {name, GRID_ROOTS[from], GRID_ROOTS[to], std::to_string(counts[from][to])});
+                out, {name, TABLE_ROOTS[from], TABLE_ROOTS[to], std::to_string(counts[from][to])});
         }
     }
     return out;
@@ -200,11 +236,21 @@ std::string root_motion_records(std::string_view name, const PieceFacts& piece,
 const std::string PIECES_HEADER = pieces_header(false);
 const std::string PIECES_AGREEMENT_HEADER = pieces_header(true);
 const std::string AGREEMENT_HEADER = header({AGREEMENT_COLUMNS.begin(), AGREEMENT_COLUMNS.end()});
+const std::string AGREEMENT_FUNCTIONS_HEADER = [] {
+    std::vector<std::string_view> names(AGREEMENT_COLUMNS.begin(), AGREEMENT_COLUMNS.end());
+    names.insert(names.end(), AGREEMENT_FUNCTION_COLUMNS.begin(), AGREEMENT_FUNCTION_COLUMNS.end());
+    return header(names);
+}();
 const std::string EVENTS_HEADER =
     header({"piece", "bar", "beat", "time_signature", "measure", "onset", "onset_quarters",
             "pitch_classes", "drives", "strongest_drive", "strength", "entropy"});
 const std::string EVENTS_FUNCTIONS_HEADER =
     EVENTS_HEADER.substr(0, EVENTS_HEADER.size() - 1) + ",key,function_chord,numeral\n";
+const std::string ROOT_MOTION_HEADER = [] {
+    std::vector<std::string_view> names = {"from"};
+    names.insert(names.end(), TABLE_ROOTS.begin(), TABLE_ROOTS.end());
+    return header(names);
+}();
 const std::string PIECE_ROOT_MOTION_HEADER = header({"piece", "from", "to", "count"});
 const std::string ERRORS_HEADER = header({"path", "error"});
 
@@ -254,7 +300,8 @@ PieceRecords piece_records(const ScoreFile& file, const PieceFacts& piece, doubl
     if (agreement_columns) {
         const std::size_t first = fields.size();
         if (piece.agreement) {
-            append_agreement(fields, records.agreement, file, *piece.agreement, totals);
+            append_agreement(fields, records.agreement, file, *piece.agreement, piece.functions,
+                             totals);
         }
         fields.resize(first + PIECE_AGREEMENT_COLUMNS.size());
     }
@@ -263,22 +310,82 @@ PieceRecords piece_records(const ScoreFile& file, const PieceFacts& piece, doubl
     return records;
 }
 
+bool is_number_column(std::string_view table, std::string_view column) {
+    struct TextColumns {
+        std::string_view table;
+        std::vector<std::string_view> columns;
+    };
+    static const std::array<TextColumns, 8> TEXT_COLUMNS = {{
+        {PIECES_TABLE, {"path", "title", "movement", "composer", "analysis"}},
+        {EVENTS_TABLE,
+         {"piece", "time_signature", "measure", "onset", "pitch_classes", "drives",
+          "strongest_drive", "key", "function_chord", "numeral"}},
+        {KEYS_TABLE, {"piece", "from_measure", "to_measure", "key"}},
+        {NUMERAL_TRANSITIONS_TABLE, {"from", "to"}},
+        {ROOT_MOTION_TABLE, {"from"}},
+        {PIECE_ROOT_MOTION_TABLE, {"piece", "from", "to"}},
+        {ERRORS_TABLE, {"path", "error"}},
+        {AGREEMENT_TABLE, {"piece", "analysis", "error"}},
+    }};
+    for (const TextColumns& text : TEXT_COLUMNS) {
+        if (text.table == table) {
+            return std::find(text.columns.begin(), text.columns.end(), column) ==
+                   text.columns.end();
+        }
+    }
+    return false;
+}
+
+std::optional<int> column_decimals(std::string_view table, std::string_view column) {
+    if (table == EVENTS_TABLE && column == "strength") {
+        return std::nullopt;
+    }
+    if (table == PIECES_TABLE && column == "analysis_seconds") {
+        return 3;
+    }
+    static constexpr std::array<std::string_view, 16> DECIMAL_COLUMNS = {"entropy_mean",
+                                                                         "entropy_max",
+                                                                         "root_agreement",
+                                                                         "quality_agreement",
+                                                                         "key_agreement",
+                                                                         "degree_agreement",
+                                                                         "numeral_agreement",
+                                                                         "dom7_recall",
+                                                                         "dom7_precision",
+                                                                         "onset_quarters",
+                                                                         "entropy",
+                                                                         "root",
+                                                                         "quality",
+                                                                         "key",
+                                                                         "degree",
+                                                                         "numeral"};
+    const bool decimal =
+        std::find(DECIMAL_COLUMNS.begin(), DECIMAL_COLUMNS.end(), column) != DECIMAL_COLUMNS.end();
+    return decimal ? TABLE_DECIMALS : 0;
+}
+
 std::string error_record(std::string_view name, std::string_view message) {
     std::string record;
     csv::append_record(record, {name, csv::one_line(message)});
     return record;
 }
 
+std::optional<std::size_t> table_root_row(std::string_view root) {
+    const auto it = std::find(TABLE_ROOTS.begin(), TABLE_ROOTS.end(), root);
+    if (it == TABLE_ROOTS.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(it - TABLE_ROOTS.begin());
+}
+
 std::string root_motion_table(const CorpusTotals& totals) {
-    std::vector<std::string_view> names = {"from"};
-    names.insert(names.end(), GRID_ROOTS.begin(), GRID_ROOTS.end());
-    std::string table = header(names);
+    std::string table = ROOT_MOTION_HEADER;
     for (std::size_t from = 0; from < 12; ++from) {
         std::vector<std::string> counts;
         for (std::size_t to = 0; to < 12; ++to) {
             counts.push_back(std::to_string(totals.root_motion[from][to]));
         }
-        std::vector<std::string_view> row = {GRID_ROOTS[from]};
+        std::vector<std::string_view> row = {TABLE_ROOTS[from]};
         row.insert(row.end(), counts.begin(), counts.end());
         csv::append_record(table, row);
     }

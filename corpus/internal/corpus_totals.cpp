@@ -1,5 +1,7 @@
 #include "corpus/internal/corpus_totals.hpp"
 
+#include "harmony/chord_templates.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,6 +15,18 @@ void CorpusTotals::add_entropy(std::string_view entropy_text) {
     ++entropy_histogram[std::min(ENTROPY_BINS - 1, static_cast<std::size_t>(bin))];
 }
 
+void CorpusTotals::add_drive(std::string_view drive) {
+    if (drive.empty() || drive[0] < 'A' || drive[0] > 'G') {
+        return;
+    }
+    // A root is a letter and a sharp or a flat; no quality begins with either.
+    const std::size_t root = drive.size() > 1 && (drive[1] == '#' || drive[1] == 'b') ? 2 : 1;
+    const ChordTemplate* chord = find_template(drive.substr(root));
+    if (chord != nullptr) {
+        ++drives_by_quality[static_cast<std::size_t>(chord - CHORDS().data())];
+    }
+}
+
 void CorpusTotals::add(const CorpusTotals& other) {
     pieces += other.pieces;
     failures += other.failures;
@@ -20,6 +34,9 @@ void CorpusTotals::add(const CorpusTotals& other) {
     drive_events += other.drive_events;
     for (std::size_t i = 0; i < drives_by_family.size(); ++i) {
         drives_by_family[i] += other.drives_by_family[i];
+    }
+    for (std::size_t i = 0; i < drives_by_quality.size(); ++i) {
+        drives_by_quality[i] += other.drives_by_quality[i];
     }
     for (std::size_t from = 0; from < root_motion.size(); ++from) {
         for (std::size_t to = 0; to < root_motion[from].size(); ++to) {

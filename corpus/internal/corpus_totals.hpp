@@ -2,6 +2,7 @@
 
 #include "compare/agreement.hpp"
 #include "corpus/internal/piece_analysis.hpp"
+#include "harmony/chord_vocabulary.hpp"
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,9 @@ namespace tonvale {
 inline constexpr double ENTROPY_BIN_BITS = 0.25;
 inline constexpr std::size_t ENTROPY_BINS = 16;
 
+// The chord qualities a drive can have: the templates of CHORDS(), in their order.
+inline constexpr std::size_t CHORD_QUALITIES = SPELLED_CHORD_COUNT / 12;
+
 // What the summary of a corpus shows, gathered piece by piece. Every figure is a whole
 // count and the entropy histogram counts the values as the event table writes them, so
 // that the totals of merged shards equal those of one run.
@@ -27,6 +31,7 @@ struct CorpusTotals {
     std::uint64_t events = 0;
     std::uint64_t drive_events = 0;
     std::array<std::uint64_t, DRIVE_FAMILY_COUNT> drives_by_family{};
+    std::array<std::uint64_t, CHORD_QUALITIES> drives_by_quality{};
     // [from][to], both grid rows (circle-of-fifths order, F# first).
     std::array<std::array<std::uint64_t, 12>, 12> root_motion{};
     std::array<std::uint64_t, ENTROPY_BINS> entropy_histogram{};
@@ -42,6 +47,9 @@ struct CorpusTotals {
 
     // Counts the entropy of an event with drives, given as the event table's text.
     void add_entropy(std::string_view entropy_text);
+    // Counts the quality of one drive, named as the event table names it ("A7no3",
+    // "Bbm"); a name of no template's quality is not counted.
+    void add_drive(std::string_view drive);
     // Adds every figure of `other`.
     void add(const CorpusTotals& other);
 };

@@ -1,13 +1,12 @@
 #include "corpus/internal/csv.hpp"
 
 #include "base/error.hpp"
+#include "base/input_limits.hpp"
 #include "base/text.hpp"
 #include "base/utf8.hpp"
 
 namespace tonvale::csv {
 namespace {
-
-constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
 bool needs_quotes(std::string_view field) {
     return field.find_first_of(",\"\r\n") != std::string_view::npos ||
@@ -21,18 +20,11 @@ void append_field(std::string& record, std::string_view field) {
     if (quoted) {
         record += '"';
     }
-    for (std::size_t i = 0; i < field.size();) {
-        const std::size_t length = utf8_character_length(field.substr(i));
-        if (length == 0) {
-            record += REPLACEMENT;
-            ++i;
-            continue;
-        }
-        if (field[i] == '"') {
+    for (const char c : with_replacement_characters(field)) {
+        if (c == '"') {
             record += '"';
         }
-        record.append(field.substr(i, length));
-        i += length;
+        record += c;
     }
     if (quoted) {
         record += '"';
@@ -66,48 +58,74 @@ std::string one_line(std::string_view text) {
     return line;
 }
 
+void Reader::fail(const std::string& message, std::size_t line) const {
+    ErrorContext context{.line = line};
+    if (!table_.empty()) {
+        context.file = table_;
+    }
+    throw Error(message, context);
+}
+
 bool Reader::next(std::vector<std::string>& fields, std::string& text) {
     fields.clear();
     text.clear();
-    std::string line;
-    if (!std::getline(in_, line)) {
+    std::streambuf& in = *in_.rdbuf();
+    constexpr int END = std::char_traits<char>::eof();
+    int c = in.sbumpc();
+    if (c == END) {
         return false;
     }
+    const std::size_t first_line = line_;
     fields.emplace_back();
     bool in_quotes = false;
-    for (;;) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (in_quotes) {
-                if (c != '"') {
-                    fields.back() += c;
-                } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                    fields.back() += '"';
-                    ++i;
-                } else {
-                    in_quotes = false;
-                }
-            } else if (c == '"') {
-                in_quotes = true;
-            } else if (c == ',') {
-                fields.emplace_back();
-            } else if (c != '\r' || i + 1 < line.size()) {
-                fields.back() += c;
+    for (;; c = in.sbumpc()) {
+        if (c == END) {
+            fail(in_quotes ? "a quoted field never ends"
+                           : "the last record has no line end: the table was cut short",
+                 first_line);
+        }
+        const char byte = static_cast<char>(c);
+        if (byte == '\n') {
+            ++line_;
+            if (!in_quotes) {
+                break;
             }
         }
-        text += line;
-        if (!in_quotes) {
-            break;
+        text += byte;
+        if (in_quotes) {
+            if (byte != '"') {
+                fields.back() += byte;
+            } else if (in.sgetc() == '"') {
+                fields.back() += '"';
+                text += static_cast<char>(in.sbumpc());
+            } else {
+                in_quotes = false;
+            }
+        } else if (byte == '"') {
+            in_quotes = true;
+        } else if (byte == ',') {
+            fields.emplace_back();
+        } else if (byte != '\r' || in.sgetc() != '\n') {
+            fields.back() += byte;
         }
-        // A line break inside quotes belongs to the field.
-        if (!std::getline(in_, line)) {
-            throw Error("a quoted field of a table never ends");
+        if (fields.back().size() > input_limits::MAX_TABLE_FIELD_BYTES) {
+            fail("a field is longer than " +
+                     std::to_string(input_limits::MAX_TABLE_FIELD_BYTES >> 20) +
+                     " MiB: not a table of tonvale-cli corpus",
+                 first_line);
         }
-        fields.back() += '\n';
-        text += '\n';
+        if (text.size() > input_limits::MAX_TABLE_RECORD_BYTES) {
+            fail("a record is longer than " +
+                     std::to_string(input_limits::MAX_TABLE_RECORD_BYTES >> 20) +
+                     " MiB: not a table of tonvale-cli corpus",
+                 first_line);
+        }
     }
     if (!text.empty() && text.back() == '\r') {
         text.pop_back();
+    }
+    if (!is_valid_utf8(text)) {
+        fail("a record holds bytes that are not UTF-8", first_line);
     }
     return true;
 }

@@ -23,17 +23,25 @@ void append_record(std::string& out, const std::vector<std::string_view>& fields
 std::string one_line(std::string_view text);
 
 // Reads records written as above (and any RFC 4180 record: quoted fields may hold line
-// breaks; "\r\n" ends a record too).
+// breaks; "\r\n" ends a record too), a byte at a time, so that no more of a hostile
+// table is held than the limits of base/input_limits.hpp allow.
 class Reader {
 public:
-    explicit Reader(std::istream& in) : in_(in) {}
+    // `table` names the input in errors, as the user would find it.
+    explicit Reader(std::istream& in, std::string table = {}) : in_(in), table_(std::move(table)) {}
 
     // The next record's fields and its text as written, without its line end; false at
-    // the end of the input. Throws Error for a quoted field that never ends.
+    // the end of the input. Throws Error, naming the table and the record's first line,
+    // for a quoted field that never ends, a last record without its line end (a table
+    // cut short), a field or record over its limit and bytes that are not UTF-8.
     bool next(std::vector<std::string>& fields, std::string& text);
 
 private:
+    [[noreturn]] void fail(const std::string& message, std::size_t line) const;
+
     std::istream& in_;
+    std::string table_;
+    std::size_t line_ = 1; // of the next byte
 };
 
 } // namespace tonvale::csv

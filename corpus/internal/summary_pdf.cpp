@@ -2,7 +2,9 @@
 
 #include "base/number_text.hpp"
 #include "compare/agreement_report.hpp"
+#include "corpus/internal/root_motion_intervals.hpp"
 #include "harmony/chord_families.hpp"
+#include "harmony/chord_templates.hpp"
 #include "render/pdf_document.hpp"
 
 #include <hpdf.h>
@@ -15,21 +17,25 @@
 namespace tonvale {
 namespace {
 
-// The heat map: 12 x 12 cells below the column labels.
-constexpr double MAP_LEFT = 70;
-constexpr double MAP_TOP = 470;
-constexpr double MAP_CELL = 28;
+// The heat map: 12 x 12 cells below the column labels, each row's total beside it and
+// the colour scale right of those.
+constexpr double MAP_LEFT = 80;
+constexpr double MAP_TOP = 455;
+constexpr double MAP_CELL = 22;
+constexpr double MAP_SIDE = 12 * MAP_CELL;
+constexpr double SCALE_LEFT = MAP_LEFT + MAP_SIDE + 44;
+constexpr double SCALE_WIDTH = 10;
 
-// The two charts on the right.
-constexpr double CHART_LEFT = 500;
-constexpr double CHART_WIDTH = 300;
-constexpr double HISTOGRAM_BOTTOM = 300;
-constexpr double HISTOGRAM_HEIGHT = 150;
-constexpr double FAMILY_TOP = 200;
-constexpr double FAMILY_BAR = 22;
+// The charts on the right: the histogram above, the two bar charts side by side below.
+constexpr double CHART_LEFT = 480;
+constexpr double CHART_WIDTH = 320;
+constexpr double HISTOGRAM_BOTTOM = 375;
+constexpr double HISTOGRAM_HEIGHT = 85;
+constexpr double BARS_TOP = 315;
+constexpr double QUALITY_LEFT = 645;
 
 // The agreement with the analyses, under the heat map: two columns of three lines.
-constexpr double AGREEMENT_TOP = 100;
+constexpr double AGREEMENT_TOP = 95;
 constexpr double AGREEMENT_COLUMN = 300;
 constexpr double AGREEMENT_LINE = 12;
 
@@ -39,23 +45,29 @@ struct Rgb {
 constexpr Rgb BLACK{0, 0, 0};
 constexpr Rgb WHITE{1, 1, 1};
 constexpr Rgb GREY{0.6, 0.6, 0.6};
-constexpr Rgb BAR{0.2, 0.35, 0.6};
+constexpr Rgb GREY_TEXT{0.35, 0.35, 0.35};
+constexpr Rgb BAR_COLOUR{0.2, 0.35, 0.6};
 
 enum class Align { left, centre, right };
 
 class SummaryPage {
 public:
-    explicit SummaryPage(const CorpusTotals& totals) : totals_(totals) {
+    SummaryPage(const CorpusTotals& totals, const SummaryHeading& heading)
+        : totals_(totals), heading_(heading) {
         regular_ = HPDF_GetFont(document_.get(), "Helvetica", "WinAnsiEncoding");
         bold_ = HPDF_GetFont(document_.get(), "Helvetica-Bold", "WinAnsiEncoding");
         page_ = document_.add_a4_landscape_page();
+        HPDF_SetInfoAttr(document_.get(), HPDF_INFO_TITLE, "Corpus summary");
+        const std::string subject = heading_.corpus + "\n" + heading_.options;
+        HPDF_SetInfoAttr(document_.get(), HPDF_INFO_SUBJECT, subject.c_str());
     }
 
     std::string render() {
         draw_heading();
         draw_root_motion();
         draw_entropy_histogram();
-        draw_families();
+        draw_intervals();
+        draw_qualities();
         if (totals_.analyses > 0) {
             draw_agreement();
         }
@@ -72,12 +84,31 @@ private:
         HPDF_Page_BeginText(page_);
         HPDF_Page_SetFontAndSize(page_, bold ? bold_ : regular_, static_cast<HPDF_REAL>(size));
         fill(color);
-        const double width = HPDF_Page_TextWidth(page_, content.c_str());
+        const std::string shown = to_latin1(content);
+        const double width = HPDF_Page_TextWidth(page_, shown.c_str());
         const double start = align == Align::left     ? x
                              : align == Align::centre ? x - width / 2
                                                       : x - width;
         HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(start), static_cast<HPDF_REAL>(y),
-                          content.c_str());
+                          shown.c_str());
+        HPDF_Page_EndText(page_);
+    }
+
+    double text_width(const std::string& content, double size) {
+        HPDF_Page_SetFontAndSize(page_, regular_, static_cast<HPDF_REAL>(size));
+        return HPDF_Page_TextWidth(page_, to_latin1(content).c_str());
+    }
+
+    // Text read from bottom to top, centred on (x, y): the label of a vertical axis.
+    void vertical_text(double x, double y, const std::string& content, double size = 8) {
+        const std::string shown = to_latin1(content);
+        HPDF_Page_BeginText(page_);
+        HPDF_Page_SetFontAndSize(page_, regular_, static_cast<HPDF_REAL>(size));
+        fill(GREY_TEXT);
+        const double width = HPDF_Page_TextWidth(page_, shown.c_str());
+        HPDF_Page_SetTextMatrix(page_, 0, 1, -1, 0, static_cast<HPDF_REAL>(x),
+                                static_cast<HPDF_REAL>(y - width / 2));
+        HPDF_Page_ShowText(page_, shown.c_str());
         HPDF_Page_EndText(page_);
     }
 
@@ -97,73 +128,259 @@ private:
 
     static std::string count(std::uint64_t value) { return std::to_string(value); }
 
+    static std::string share_text(std::uint64_t value, std::uint64_t total) {
+        return total == 0
+                   ? std::string()
+                   : " (" +
+                         fixed_number_text(
+                             100.0 * static_cast<double>(value) / static_cast<double>(total), 1) +
+                         "%)";
+    }
+
     void draw_heading() {
-        text(40, A4_LANDSCAPE_HEIGHT - 40, "Corpus summary", 16, Align::left, BLACK, true);
+        const double top = A4_LANDSCAPE_HEIGHT - 40;
+        text(40, top,
+             heading_.corpus.empty() ? std::string("Corpus summary")
+                                     : "Corpus summary: " + heading_.corpus,
+             16, Align::left, BLACK, true);
+        // The options break between their parts where they would run off the page.
+        double y = top - 17;
+        if (!heading_.options.empty()) {
+            constexpr std::string_view SEPARATOR = " \u00b7 ";
+            constexpr double WIDTH = A4_LANDSCAPE_WIDTH - 80;
+            std::string line = "Options:";
+            for (std::size_t start = 0; start <= heading_.options.size();) {
+                const std::size_t end =
+                    std::min(heading_.options.find(SEPARATOR, start), heading_.options.size());
+                const std::string part = heading_.options.substr(start, end - start);
+                const std::string longer =
+                    line + (line == "Options:" ? " " : std::string(SEPARATOR)) + part;
+                if (line != "Options:" && text_width(longer, 9) > WIDTH) {
+                    text(40, y, line, 9);
+                    y -= 11;
+                    line = part;
+                } else {
+                    line = longer;
+                }
+                start = end + SEPARATOR.size();
+            }
+            text(40, y, line, 9);
+            y -= 14;
+        }
         std::uint64_t drives = 0;
         for (std::uint64_t n : totals_.drives_by_family) {
             drives += n;
         }
-        text(40, A4_LANDSCAPE_HEIGHT - 58,
+        std::uint64_t motions = 0;
+        for (const auto& row : totals_.root_motion) {
+            for (std::uint64_t n : row) {
+                motions += n;
+            }
+        }
+        text(40, y,
              count(totals_.pieces) + " scores analysed, " + count(totals_.failures) +
                  " could not be read or analysed; " + count(totals_.events) + " events, " +
-                 count(totals_.drive_events) + " with drives, " + count(drives) + " drives.",
-             10);
+                 count(totals_.drive_events) + " with drives, " + count(drives) + " drives, " +
+                 count(motions) + " root motions.",
+             9);
     }
 
-    // Counts are spread over many orders of magnitude; a square root keeps the rare
-    // motions visible beside the common ones.
-    static Rgb heat(std::uint64_t value, std::uint64_t maximum) {
-        const double t = maximum == 0
-                             ? 0.0
-                             : std::sqrt(static_cast<double>(value) / static_cast<double>(maximum));
+    // Each row's counts are shares of the row, so that rare roots read as clearly as common
+    // ones. No share comes near the whole row, so the scale runs from white for none to
+    // dark blue for the largest share, rounded up to a multiple of 10%.
+    static Rgb heat(double share, int scale_percent) {
+        const double t = std::clamp(100 * share / scale_percent, 0.0, 1.0);
         return {1 - t * 0.85, 1 - t * 0.7, 1 - t * 0.35};
     }
 
+    int heat_scale_percent() const {
+        double largest = 0;
+        for (const auto& row : totals_.root_motion) {
+            std::uint64_t total = 0;
+            for (std::uint64_t n : row) {
+                total += n;
+            }
+            if (total > 0) {
+                largest = std::max(largest,
+                                   static_cast<double>(*std::max_element(row.begin(), row.end())) /
+                                       static_cast<double>(total));
+            }
+        }
+        return std::clamp(static_cast<int>(std::ceil(largest * 10 - 1e-9)) * 10, 10, 100);
+    }
+
     void draw_root_motion() {
-        text(MAP_LEFT - 30, MAP_TOP + 38,
+        text(MAP_LEFT - 40, MAP_TOP + 38,
              "Root motion between consecutive drive events (strongest drives)", 11, Align::left,
              BLACK, true);
-        text(MAP_LEFT + 6 * MAP_CELL, MAP_TOP + 20, "to", 9, Align::centre, GREY);
-        text(MAP_LEFT - 30, MAP_TOP - 6 * MAP_CELL, "from", 9, Align::right, GREY);
-        std::uint64_t maximum = 0;
-        for (const auto& row : totals_.root_motion) {
-            maximum = std::max(maximum, *std::max_element(row.begin(), row.end()));
-        }
+        text(MAP_LEFT + MAP_SIDE / 2, MAP_TOP + 22, "To: root of the next drive event", 8,
+             Align::centre, GREY_TEXT);
+        vertical_text(MAP_LEFT - 30, MAP_TOP - MAP_SIDE / 2, "From: root of a drive event");
+        text(MAP_LEFT + MAP_SIDE + 22, MAP_TOP + 6, "motions", 7, Align::centre, GREY_TEXT);
+        const int scale = heat_scale_percent();
         for (std::size_t from = 0; from < 12; ++from) {
+            const auto& row = totals_.root_motion[from];
+            std::uint64_t total = 0;
+            for (std::uint64_t n : row) {
+                total += n;
+            }
             const double y = MAP_TOP - static_cast<double>(from + 1) * MAP_CELL;
-            text(MAP_LEFT - 6, y + MAP_CELL / 2 - 3, std::string(GRID_ROOTS[from]), 9,
+            text(MAP_LEFT - 5, y + MAP_CELL / 2 - 3, std::string(GRID_ROOTS[from]), 8,
                  Align::right);
+            text(MAP_LEFT + MAP_SIDE + 22, y + MAP_CELL / 2 - 2.5, count(total), 6, Align::centre,
+                 GREY_TEXT);
             for (std::size_t to = 0; to < 12; ++to) {
                 const double x = MAP_LEFT + static_cast<double>(to) * MAP_CELL;
                 if (from == 0) {
-                    text(x + MAP_CELL / 2, MAP_TOP + 6, std::string(GRID_ROOTS[to]), 9,
+                    text(x + MAP_CELL / 2, MAP_TOP + 6, std::string(GRID_ROOTS[to]), 8,
                          Align::centre);
                 }
-                const std::uint64_t value = totals_.root_motion[from][to];
-                const Rgb color = heat(value, maximum);
+                const std::uint64_t value = row[to];
+                const double share =
+                    total == 0 ? 0.0 : static_cast<double>(value) / static_cast<double>(total);
+                const Rgb color = heat(share, scale);
                 box(x, y, MAP_CELL, MAP_CELL, color);
                 if (value > 0) {
-                    const bool dark = color.r < 0.5;
-                    text(x + MAP_CELL / 2, y + MAP_CELL / 2 - 2.5, count(value),
-                         value >= 10000 ? 5 : 7, Align::centre, dark ? WHITE : BLACK);
+                    const std::string percent =
+                        share < 0.005 ? std::string("<1") : fixed_number_text(100 * share, 0);
+                    text(x + MAP_CELL / 2, y + MAP_CELL / 2 - 2.5, percent, 7, Align::centre,
+                         color.r < 0.5 ? WHITE : BLACK);
                 }
             }
         }
         HPDF_Page_SetLineWidth(page_, 0.5);
         for (int i = 0; i <= 12; ++i) {
             const double at = i * MAP_CELL;
-            line(MAP_LEFT + at, MAP_TOP, MAP_LEFT + at, MAP_TOP - 12 * MAP_CELL, GREY);
-            line(MAP_LEFT, MAP_TOP - at, MAP_LEFT + 12 * MAP_CELL, MAP_TOP - at, GREY);
+            line(MAP_LEFT + at, MAP_TOP, MAP_LEFT + at, MAP_TOP - MAP_SIDE, GREY);
+            line(MAP_LEFT, MAP_TOP - at, MAP_LEFT + MAP_SIDE, MAP_TOP - at, GREY);
         }
-        text(MAP_LEFT, MAP_TOP - 12 * MAP_CELL - 16,
-             "Rows: root of an event's strongest drive; columns: the next drive event's. "
-             "Roots in circle-of-fifths order.",
-             8, Align::left, GREY);
+        draw_colour_scale(scale);
+        text(MAP_LEFT - 40, MAP_TOP - MAP_SIDE - 16,
+             "Each cell: percent of the motions from its row's root that go to its column's; "
+             "beside each row, its motions.",
+             7.5, Align::left, GREY_TEXT);
+        text(MAP_LEFT - 40, MAP_TOP - MAP_SIDE - 27,
+             "Roots in circle-of-fifths order: one row down is a fifth down.", 7.5, Align::left,
+             GREY_TEXT);
+    }
+
+    void draw_colour_scale(int scale) {
+        constexpr int STEPS = 50;
+        const double step = MAP_SIDE / STEPS;
+        for (int i = 0; i < STEPS; ++i) {
+            box(SCALE_LEFT, MAP_TOP - MAP_SIDE + i * step, SCALE_WIDTH, step + 0.2,
+                heat((i + 0.5) / STEPS * scale / 100, scale));
+        }
+        HPDF_Page_SetLineWidth(page_, 0.5);
+        stroke(GREY);
+        HPDF_Page_Rectangle(page_, static_cast<HPDF_REAL>(SCALE_LEFT),
+                            static_cast<HPDF_REAL>(MAP_TOP - MAP_SIDE),
+                            static_cast<HPDF_REAL>(SCALE_WIDTH), static_cast<HPDF_REAL>(MAP_SIDE));
+        HPDF_Page_Stroke(page_);
+        const int tick = scale <= 50 ? 10 : 20;
+        for (int percent = 0; percent <= scale; percent += tick) {
+            const double y = MAP_TOP - MAP_SIDE + MAP_SIDE * percent / scale;
+            line(SCALE_LEFT + SCALE_WIDTH, y, SCALE_LEFT + SCALE_WIDTH + 3, y, BLACK);
+            text(SCALE_LEFT + SCALE_WIDTH + 5, y - 2.5, std::to_string(percent) + "%", 7);
+        }
+        vertical_text(SCALE_LEFT - 6, MAP_TOP - MAP_SIDE / 2, "Share of the row", 7);
+    }
+
+    // Horizontal bars, one a category, with the category axis on the left and the count
+    // axis (0 to the largest count) below.
+    void draw_bar_chart(double left, double top, const std::string& title,
+                        const std::vector<std::string>& labels,
+                        const std::vector<std::uint64_t>& values, double label_width, double space,
+                        const std::string& category_axis, const std::string& count_axis) {
+        constexpr double BAR = 9;
+        constexpr double GAP = 3;
+        text(left, top + 14, title, 11, Align::left, BLACK, true);
+        std::uint64_t total = 0;
+        std::uint64_t maximum = 0;
+        for (std::uint64_t n : values) {
+            total += n;
+            maximum = std::max(maximum, n);
+        }
+        const double axis = left + label_width;
+        const double bottom = top - static_cast<double>(values.size()) * (BAR + GAP) - GAP;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double y = top - static_cast<double>(i + 1) * (BAR + GAP);
+            text(axis - 4, y + 1.5, labels[i], 7, Align::right);
+            const double length = maximum == 0 ? 0
+                                               : space * static_cast<double>(values[i]) /
+                                                     static_cast<double>(maximum);
+            if (length > 0) {
+                box(axis, y, length, BAR, BAR_COLOUR);
+            }
+            text(axis + length + 3, y + 1.5, count(values[i]) + share_text(values[i], total), 6);
+        }
+        HPDF_Page_SetLineWidth(page_, 0.5);
+        line(axis, top, axis, bottom, BLACK);
+        line(axis, bottom, axis + space, bottom, BLACK);
+        for (const double at : {0.0, space}) {
+            line(axis + at, bottom, axis + at, bottom - 3, BLACK);
+        }
+        text(axis, bottom - 11, "0", 7, Align::centre);
+        text(axis + space, bottom - 11, count(maximum), 7, Align::centre);
+        text(axis + space / 2, bottom - 21, count_axis, 8, Align::centre, GREY_TEXT);
+        vertical_text(left - 4, (top + bottom) / 2, category_axis, 8);
+    }
+
+    void draw_intervals() {
+        const auto counts = root_motion_by_interval(totals_.root_motion);
+        const std::vector<std::string> labels(ROOT_INTERVAL_NAMES.begin(),
+                                              ROOT_INTERVAL_NAMES.end());
+        draw_bar_chart(CHART_LEFT, BARS_TOP, "Root motion by interval", labels,
+                       {counts.begin(), counts.end()}, 58, 48, "Interval to the next root",
+                       "Root motions");
+    }
+
+    // Qualities as the strength dialog names them, with the signs the standard fonts lack
+    // spelled out.
+    static std::string quality_label(std::string_view title) {
+        std::string label;
+        for (std::size_t i = 0; i < title.size();) {
+            if (title.substr(i, 3) == "\u266d" || title.substr(i).starts_with("♭")) {
+                label += "b";
+                i += std::string_view("♭").size();
+            } else if (title.substr(i).starts_with("♯")) {
+                label += "#";
+                i += std::string_view("♯").size();
+            } else {
+                label += title[i++];
+            }
+        }
+        return label;
+    }
+
+    void draw_qualities() {
+        std::vector<std::string> labels;
+        for (const ChordTemplate& chord : CHORDS()) {
+            labels.push_back(quality_label(chord.title));
+        }
+        draw_bar_chart(QUALITY_LEFT, BARS_TOP, "Drives by chord quality", labels,
+                       {totals_.drives_by_quality.begin(), totals_.drives_by_quality.end()}, 88, 48,
+                       "Quality", "Drives");
+        static constexpr std::array<std::string_view, DRIVE_FAMILY_COUNT> NAMES = {
+            "major triads", "minor triads", "other drives"};
+        std::uint64_t total = 0;
+        for (std::uint64_t n : totals_.drives_by_family) {
+            total += n;
+        }
+        constexpr double FAMILY_TOP = BARS_TOP - 150;
+        text(CHART_LEFT, FAMILY_TOP, "Drives by family (the grid's shapes):", 7.5, Align::left,
+             GREY_TEXT);
+        for (std::size_t family = 0; family < DRIVE_FAMILY_COUNT; ++family) {
+            const std::uint64_t value = totals_.drives_by_family[family];
+            text(CHART_LEFT + 8, FAMILY_TOP - 10 * static_cast<double>(family + 1),
+                 count(value) + " " + std::string(NAMES[family]) + share_text(value, total), 7.5,
+                 Align::left, GREY_TEXT);
+        }
     }
 
     void draw_entropy_histogram() {
         const double top = HISTOGRAM_BOTTOM + HISTOGRAM_HEIGHT;
-        text(CHART_LEFT, top + 22, "Entropy of drive events (bits)", 11, Align::left, BLACK, true);
+        text(CHART_LEFT, top + 14, "Entropy of drive events", 11, Align::left, BLACK, true);
         const std::uint64_t maximum =
             *std::max_element(totals_.entropy_histogram.begin(), totals_.entropy_histogram.end());
         const double width = CHART_WIDTH / static_cast<double>(ENTROPY_BINS);
@@ -175,7 +392,7 @@ private:
             const double height =
                 HISTOGRAM_HEIGHT * static_cast<double>(value) / static_cast<double>(maximum);
             box(CHART_LEFT + static_cast<double>(bin) * width + 1, HISTOGRAM_BOTTOM, width - 2,
-                height, BAR);
+                height, BAR_COLOUR);
         }
         HPDF_Page_SetLineWidth(page_, 0.5);
         line(CHART_LEFT, HISTOGRAM_BOTTOM, CHART_LEFT + CHART_WIDTH, HISTOGRAM_BOTTOM, BLACK);
@@ -188,47 +405,11 @@ private:
         }
         text(CHART_LEFT - 4, top - 3, count(maximum), 8, Align::right);
         text(CHART_LEFT - 4, HISTOGRAM_BOTTOM - 3, "0", 8, Align::right);
-        text(CHART_LEFT, HISTOGRAM_BOTTOM - 26,
-             "Events per " + plain_number_text(ENTROPY_BIN_BITS) +
-                 "-bit band of the strength entropy review's event entropy.",
-             8, Align::left, GREY);
-    }
-
-    void draw_families() {
-        text(CHART_LEFT, FAMILY_TOP + 22, "Drives by family", 11, Align::left, BLACK, true);
-        static constexpr std::array<std::string_view, DRIVE_FAMILY_COUNT> NAMES = {
-            "Major triads", "Minor triads", "Other drives"};
-        std::uint64_t total = 0;
-        std::uint64_t maximum = 0;
-        for (std::uint64_t n : totals_.drives_by_family) {
-            total += n;
-            maximum = std::max(maximum, n);
-        }
-        constexpr double LABEL_WIDTH = 70;
-        constexpr double BAR_SPACE = CHART_WIDTH - LABEL_WIDTH - 90;
-        for (std::size_t family = 0; family < DRIVE_FAMILY_COUNT; ++family) {
-            const double y = FAMILY_TOP - static_cast<double>(family + 1) * (FAMILY_BAR + 8);
-            const std::uint64_t value = totals_.drives_by_family[family];
-            text(CHART_LEFT, y + FAMILY_BAR / 2 - 3, std::string(NAMES[family]), 9);
-            const double length = maximum == 0 ? 0
-                                               : BAR_SPACE * static_cast<double>(value) /
-                                                     static_cast<double>(maximum);
-            if (length > 0) {
-                box(CHART_LEFT + LABEL_WIDTH, y, length, FAMILY_BAR, BAR);
-            }
-            const std::string share =
-                total == 0
-                    ? std::string()
-                    : " (" +
-                          fixed_number_text(
-                              100.0 * static_cast<double>(value) / static_cast<double>(total), 1) +
-                          "%)";
-            text(CHART_LEFT + LABEL_WIDTH + length + 4, y + FAMILY_BAR / 2 - 3,
-                 count(value) + share, 8);
-        }
-        text(CHART_LEFT, FAMILY_TOP - 3 * (FAMILY_BAR + 8) - 18,
-             "Families as the chord grid draws them: up and down triangles, circles.", 8,
-             Align::left, GREY);
+        text(CHART_LEFT + CHART_WIDTH / 2, HISTOGRAM_BOTTOM - 24,
+             "Entropy of the event in bits (the entropy review's), in bands of " +
+                 plain_number_text(ENTROPY_BIN_BITS) + " bit",
+             8, Align::centre, GREY_TEXT);
+        vertical_text(CHART_LEFT - 22, HISTOGRAM_BOTTOM + HISTOGRAM_HEIGHT / 2, "Drive events");
     }
 
     // The figures as tonvale-cli compare words them, pooled over the analyses that placed.
@@ -257,6 +438,7 @@ private:
     }
 
     const CorpusTotals& totals_;
+    const SummaryHeading& heading_;
     PdfDocument document_;
     HPDF_Font regular_ = nullptr;
     HPDF_Font bold_ = nullptr;
@@ -265,8 +447,38 @@ private:
 
 } // namespace
 
-std::string render_summary_pdf(const CorpusTotals& totals) {
-    return SummaryPage(totals).render();
+std::string render_summary_pdf(const CorpusTotals& totals, const SummaryHeading& heading) {
+    return SummaryPage(totals, heading).render();
+}
+
+SummaryHeading read_summary_heading(std::string_view pdf) {
+    // libharu writes an information string between parentheses, every byte outside
+    // printable ASCII and every delimiter as a backslash and three octal digits.
+    constexpr std::string_view KEY = "/Subject (";
+    const std::size_t start = pdf.find(KEY);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    std::string subject;
+    for (std::size_t i = start + KEY.size(); i < pdf.size() && pdf[i] != ')'; ++i) {
+        const auto octal = [&](std::size_t at) {
+            return at < pdf.size() && pdf[at] >= '0' && pdf[at] <= '7';
+        };
+        if (pdf[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+            subject += static_cast<char>((pdf[i + 1] - '0') * 64 + (pdf[i + 2] - '0') * 8 +
+                                         (pdf[i + 3] - '0'));
+            i += 3;
+        } else if (pdf[i] == '\\' && i + 1 < pdf.size()) {
+            subject += pdf[++i];
+        } else {
+            subject += pdf[i];
+        }
+    }
+    const std::size_t line_end = subject.find('\n');
+    if (line_end == std::string::npos) {
+        return {};
+    }
+    return {subject.substr(0, line_end), subject.substr(line_end + 1)};
 }
 
 } // namespace tonvale

@@ -58,5 +58,22 @@ TEST(Utf8, CharacterLengthsAndValidity) {
     }
 }
 
+TEST(Utf8, ReplacementCharactersStandForEveryBrokenByte) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"Dvo\xC5\x99\xC3\xA1k", "Dvo\xC5\x99\xC3\xA1k"},
+        {"caf\xE9.xml", "caf" + r + ".xml"},
+        {"\xF5\xFF", r + r},
+        {"cut \xE2\x9C", "cut " + r + r},
+        {"\xED\xA0\x80 surrogate", r + r + r + " surrogate"},
+        {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(with_replacement_characters(text), valid) << testing::PrintToString(text);
+        EXPECT_TRUE(is_valid_utf8(with_replacement_characters(text)));
+    }
+}
+
 } // namespace
 } // namespace tonvale

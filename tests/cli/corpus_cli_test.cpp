@@ -1,5 +1,6 @@
 // tonvale-cli corpus and corpus-merge as a script sees them: exit status, what goes to
 // standard error, and what an interrupted run leaves behind.
+#include "corpus/corpus_folders.hpp"
 #include "corpus/corpus_scores.hpp"
 #include "test_support.hpp"
 
@@ -101,6 +102,55 @@ TEST(CorpusCli, ScoreWithAnAnalysisBesideItHasTheFiguresOfCompare) {
         }
         EXPECT_EQ(row["error"], "");
     }
+}
+
+TEST(CorpusCli, ShardsMergedGiveTheFolderOfOneRun) {
+    TempDir input;
+    testing::make_mixed_folder(input / "mixed");
+    fs::create_directories(input / "other");
+    testing::write_file(input / "other" / "cadence.xml", testing::cadence_score("Other"));
+    // Names that are not UTF-8 sort as the tables write them: "\xF5" as U+FFFD (EF BF BD),
+    // before the U+1F3B5 (F0 9F 8E B5) that its raw byte would follow.
+    testing::write_file(input / "other" / "\xF5.xml", testing::cadence_score());
+    testing::write_file(input / "other" / "\xF0\x9F\x8E\xB5.xml", testing::cadence_score());
+    const std::string paths = quoted(input / "mixed") + " " + quoted(input / "other");
+    TempDir work;
+    const CommandResult whole =
+        cli("corpus " + paths + " --out " + quoted(work / "whole") + " --quiet --jobs 2");
+    ASSERT_EQ(whole.status, 2) << whole.err;
+    std::string shards;
+    for (int k = 1; k <= 3; ++k) {
+        const fs::path shard = work / ("shard" + std::to_string(k));
+        const CommandResult run = cli("corpus " + paths + " --out " + quoted(shard) +
+                                      " --quiet --jobs 1 --shard " + std::to_string(k) + "/3");
+        EXPECT_TRUE(run.status == 0 || run.status == 2) << run.err;
+        shards += " " + quoted(shard);
+    }
+    const fs::path merged = work / "merged";
+    const CommandResult merge = cli("corpus-merge" + shards + " --out " + quoted(merged));
+    ASSERT_EQ(merge.status, 0) << merge.err;
+    EXPECT_TRUE(merge.err.empty()) << merge.err;
+    const auto expected = testing::folder_files(work / "whole");
+    EXPECT_EQ(testing::folder_files(merged), expected);
+    const CommandResult alone =
+        cli("corpus-merge " + quoted(work / "whole") + " --out " + quoted(work / "alone"));
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(testing::folder_files(work / "alone"), expected);
+    EXPECT_LT(expected.at("pieces.csv").find("other/\xEF\xBF\xBD.xml"),
+              expected.at("pieces.csv").find("other/\xF0\x9F\x8E\xB5.xml"));
+    // The two PATHs both hold a cadence.xml: each row is named by its PATH.
+    EXPECT_NE(expected.at("pieces.csv").find("\nother/cadence.xml,"), std::string::npos);
+    EXPECT_NE(expected.at("pieces.csv").find("\nmixed/cadence.xml,"), std::string::npos);
+
+    // A shard whose run failed, as a merge after all of an array job's tasks finds it.
+    fs::remove_all(work / "shard2");
+    fs::create_directories(work / "shard2");
+    const CommandResult failed = cli("corpus-merge" + shards + " --out " + quoted(merged));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "tonvale-cli: " + (work / "shard2" / "run.json").string() +
+                              ": missing: the corpus run into " + (work / "shard2").string() +
+                              " did not finish, or it is no corpus folder\n");
+    EXPECT_EQ(testing::folder_files(merged), expected);
 }
 
 TEST(CorpusCli, BadArgumentsAreOneLineAndStatusOne) {

@@ -2,9 +2,12 @@
 
 #include "corpus/internal/corpus_tables.hpp"
 #include "corpus/internal/csv.hpp"
+#include "corpus/internal/run_record.hpp"
 #include "corpus_scores.hpp"
 #include "test_support.hpp"
 #include "zip_archives.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +18,8 @@
 namespace tonvale::testing {
 
 // Every file of a corpus folder by name, with the analysis times of pieces.csv (its last
-// column) blanked: the one thing that differs from run to run.
+// column) and the start and end of run.json blanked: the one thing that differs from run
+// to run.
 inline std::map<std::string, std::string> folder_files(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -32,6 +36,12 @@ inline std::map<std::string, std::string> folder_files(const std::filesystem::pa
             csv::append_record(without_times, {fields.begin(), fields.end()});
         }
         files[std::string(PIECES_TABLE)] = without_times;
+    }
+    if (files.contains(std::string(RUN_RECORD))) {
+        auto record = nlohmann::ordered_json::parse(files[std::string(RUN_RECORD)]);
+        record["started"] = "";
+        record["ended"] = "";
+        files[std::string(RUN_RECORD)] = record.dump(2);
     }
     return files;
 }

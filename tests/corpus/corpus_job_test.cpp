@@ -1,10 +1,18 @@
 #include "base/error.hpp"
 #include "corpus/corpus_job.hpp"
+#include "corpus/internal/run_record.hpp"
 #include "corpus_folders.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <regex>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tonvale {
 namespace {
@@ -91,7 +99,7 @@ TEST(CorpusJob, TablesAreTheSameWhateverTheNumberOfWorkers) {
     TempDir one;
     run_corpus_job(request_for(roots, one.path(), 1));
     const auto files = folder_files(one.path());
-    EXPECT_EQ(files.size(), 6u);
+    EXPECT_EQ(files.size(), 7u);
     for (unsigned jobs : {2u, 3u}) {
         TempDir more;
         run_corpus_job(request_for(roots, more.path(), jobs));
@@ -125,12 +133,21 @@ TEST(CorpusJob, RootMotionCountsMovesBetweenStrongestDrivesAndTheSummaryShowsThe
     const testing::CommandResult text =
         testing::run_command("pdftotext -layout '" + (out / "summary.pdf").string() + "' -");
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("2 scores analysed, 0 could not be read or analysed; 6 events, 6 with "
-                            "drives, 6 drives."),
-              std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("Major triads"), std::string::npos);
-    EXPECT_NE(text.out.find("4 (66.7%)"), std::string::npos) << text.out;
+    // The heading names the corpus and the options; C to G and G to C are the motions, a
+    // fifth up and a fifth down, each all of its row.
+    for (std::string_view shown :
+         {"Corpus summary: " + input.path().filename().string(),
+          std::string("Options: Event mode \u00b7 Sensitivity: Focus on clear changes"),
+          std::string("2 scores analysed, 0 could not be read or analysed; 6 events, 6 with "
+                      "drives, 6 drives, 4 root motions."),
+          std::string("From: root of a drive event"),
+          std::string("To: root of the next drive event"), std::string("Share of the row"),
+          std::string("Down a fifth"), std::string("2 (50.0%)"),
+          std::string("Interval to the next root"), std::string("Root motions"),
+          std::string("Major triad"), std::string("4 (66.7%)"), std::string("Quality"),
+          std::string("4 major triads (66.7%)"), std::string("Drive events")}) {
+        EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
+    }
     EXPECT_EQ(text.out.find("Agreement"), std::string::npos) << text.out;
     // One A4 landscape page, the grid PDF's page.
     const testing::CommandResult info =
@@ -221,6 +238,127 @@ TEST(CorpusJob, ScoresWithAnAnalysisBesideThemAreComparedWithIt) {
     EXPECT_FALSE(fs::exists(out / "agreement.csv"));
     EXPECT_EQ(testing::read_file(out / "pieces.csv").substr(0, PIECES_HEADER.size()),
               PIECES_HEADER);
+}
+
+TEST(CorpusJob, RootMotionTablesSpellRootsAsTheDrivesDo) {
+    TempDir input;
+    TempDir out;
+    // A#7 (A#, D, F, G#) resolving to D# (D#, G, A#).
+    testing::write_file(input / "flat.xml",
+                        testing::chord_score({{46, 62, 65, 68}, {51, 63, 67, 70}}));
+    run_corpus_job(request_for({input.path()}, out.path()));
+    const auto events = table(out / "events.csv");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1][9], "A#7");
+    EXPECT_EQ(events[2][9], "D#");
+    EXPECT_EQ(table(out / "root_motion_pieces.csv").back(),
+              (std::vector<std::string>{"flat.xml", "A#", "D#", "1"}));
+    const std::vector<std::string> roots = {"from", "F#", "B",  "E",  "A",  "D", "G",
+                                            "C",    "F",  "A#", "D#", "G#", "C#"};
+    const auto summed = table(out / "root_motion.csv");
+    EXPECT_EQ(summed.front(), roots);
+    for (std::size_t row = 1; row < summed.size(); ++row) {
+        EXPECT_EQ(summed[row][0], roots[row]);
+    }
+    EXPECT_EQ(summed[9][10], "1"); // from A# to D#
+}
+
+TEST(CorpusJob, RunRecordSaysHowTheTablesWereMade) {
+    TempDir input;
+    testing::write_file(input / "a.xml", testing::cadence_score());
+    testing::write_file(input / "b.xml", testing::cadence_score());
+    testing::write_file(input / "c.xml", "");
+    struct Case {
+        Shard shard;
+        bool triads;
+    };
+    for (const Case& c : {Case{{1, 1}, true}, Case{{2, 2}, false}}) {
+        TempDir out;
+        CorpusRequest request = request_for({input.path(), input / "a.xml"}, out.path());
+        request.shard = c.shard;
+        request.settings.options.include_triads = c.triads;
+        const std::string before = utc_timestamp();
+        const CorpusOutcome outcome = run_corpus_job(request);
+        const auto record = nlohmann::json::parse(testing::read_file(out / "run.json"));
+        EXPECT_EQ("tonvale-cli " + record["version"].get<std::string>() + "\n",
+                  testing::run_command("'" + testing::cli_path().string() + "' --version").out);
+        EXPECT_EQ(record["paths"],
+                  (nlohmann::json{input.path().string(), (input / "a.xml").string()}));
+        if (c.shard.count == 1) {
+            EXPECT_TRUE(record["shard"].is_null());
+        } else {
+            EXPECT_EQ(record["shard"], (nlohmann::json{{"index", 2}, {"count", 2}}));
+        }
+        const auto& settings = record["settings"];
+        EXPECT_EQ(settings["mode"], "event");
+        EXPECT_EQ(settings["include_triads"], c.triads);
+        EXPECT_EQ(settings["pedal"], "Off");
+        EXPECT_EQ(settings["sensitivity"], 3);
+        EXPECT_EQ(settings["strength_map"]["7"], 100.0);
+        EXPECT_EQ(settings["rule_params"]["rule2_selected_tonic"], "No Tonic");
+        EXPECT_EQ(settings.size(), 20u);
+        EXPECT_EQ(record["counts"], (nlohmann::json{{"scores", outcome.analysed + outcome.failed},
+                                                    {"analysed", outcome.analysed},
+                                                    {"failed", outcome.failed},
+                                                    {"with_analysis", 0},
+                                                    {"analysis_failures", 0}}));
+        if (c.shard.count == 1) {
+            EXPECT_EQ(record["counts"]["scores"], 4); // a.xml named twice, as two PATHs
+        }
+        const std::regex iso("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+        const std::string started = record["started"];
+        const std::string ended = record["ended"];
+        EXPECT_TRUE(std::regex_match(started, iso)) << started;
+        EXPECT_TRUE(std::regex_match(ended, iso)) << ended;
+        EXPECT_LE(before, started);
+        EXPECT_LE(started, ended);
+        EXPECT_LE(ended, utc_timestamp());
+    }
+}
+
+TEST(CorpusJob, EverySpecialFileIsOneErrorRow) {
+    TempDir input;
+    testing::write_file(input / "good.xml", testing::cadence_score());
+    fs::create_directories(input / "folder");
+    ASSERT_EQ(mkfifo((input / "pipe.xml").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((input / "folder" / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop-b", input / "loop-a.mxl");
+    fs::create_symlink("loop-a.mxl", input / "loop-b");
+    fs::create_symlink("missing.xml", input / "dangling.xml");
+    fs::create_symlink("/dev/null", input / "device.musicxml");
+    fs::create_symlink("good.xml", input / "linked.xml");
+    fs::create_symlink("folder", input / "linked-folder");
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (input / "socket.xml").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    TempDir out;
+    const CorpusOutcome outcome = run_corpus_job(request_for({input.path()}, out.path()));
+    close(socket_fd);
+    EXPECT_EQ(table(out / "errors.csv"),
+              (std::vector<std::vector<std::string>>{
+                  {"path", "error"},
+                  {"dangling.xml", "a symbolic link to a file that does not exist, not a score"},
+                  {"device.musicxml", "a device, not a score"},
+                  {"folder/pipe", "a named pipe (FIFO), not a score"},
+                  {"loop-a.mxl", "a symbolic link that leads round in a loop, not a score"},
+                  {"loop-b", "a symbolic link that leads round in a loop, not a score"},
+                  {"pipe.xml", "a named pipe (FIFO), not a score"},
+                  {"socket.xml", "a socket, not a score"}}));
+    EXPECT_EQ(first_column(out / "pieces.csv"),
+              (std::vector<std::string>{"good.xml", "linked.xml"}));
+    EXPECT_EQ(outcome.failed, 7u);
+
+    // Named as PATHs, they are rows too; a FIFO is never opened, which would wait for a writer.
+    TempDir named;
+    run_corpus_job(
+        request_for({input / "pipe.xml", input / "loop-a.mxl", input / "good.xml"}, named.path()));
+    EXPECT_EQ(first_column(named / "errors.csv"),
+              (std::vector<std::string>{"loop-a.mxl", "pipe.xml"}));
 }
 
 TEST(CorpusJob, ShardsShareOutEveryScoreOnce) {

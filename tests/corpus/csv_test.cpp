@@ -1,3 +1,5 @@
+#include "base/error.hpp"
+#include "base/input_limits.hpp"
 #include "corpus/internal/csv.hpp"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,41 @@ TEST(Csv, ReaderTakesWindowsLineEndsAndRefusesAnOpenQuote) {
     std::istringstream open("a,\"never closed\nstill");
     csv::Reader broken(open);
     EXPECT_ANY_THROW(broken.next(fields, raw));
+}
+
+TEST(Csv, ReaderRefusesWhatNoRunWritesNamingTheTableAndLine) {
+    const std::string big(input_limits::MAX_TABLE_FIELD_BYTES + 1, 'x');
+    const std::string field(input_limits::MAX_TABLE_FIELD_BYTES / 2, 'x');
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a,b\nc,d", "shard/t.csv: line 2: the last record has no line end"},
+        {"a,b\n\"c\nd\",e", "shard/t.csv: line 2: the last record has no line end"},
+        {"a,b\nc,\"open\nstill\n", "shard/t.csv: line 2: a quoted field never ends"},
+        {"a,b\nc," + big + "\n", "shard/t.csv: line 2: a field is longer than 1 MiB"},
+        {"a,\"" + big + "\"\n", "shard/t.csv: line 1: a field is longer than 1 MiB"},
+        {"a\n" + field + std::string(9, ',') + field + "," + field + "," + field + "," + field +
+             "," + field + "," + field + "," + field + "," + field + "\n",
+         "shard/t.csv: line 2: a record is longer than 4 MiB"},
+        {"a,b\n\"two\nlines\",latin-1 \xE9t\xE9\n",
+         "shard/t.csv: line 2: a record holds bytes that are not UTF-8"},
+        {"a,\xED\xA0\x80\n", "shard/t.csv: line 1: a record holds bytes that are not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        csv::Reader reader(in, "shard/t.csv");
+        std::vector<std::string> fields;
+        std::string raw;
+        try {
+            while (reader.next(fields, raw)) {
+            }
+            ADD_FAILURE() << "read: " << c.message;
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()).find(c.message), 0u) << error.what();
+        }
+    }
 }
 
 TEST(Csv, OneLineFoldsWhitespace) {

@@ -1,3 +1,4 @@
+#include "base/error.hpp"
 #include "corpus/score_files.hpp"
 #include "test_support.hpp"
 
@@ -82,6 +83,67 @@ TEST(ScoreFiles, CorpusWithoutAnalysesHasNone) {
     for (const ScoreFile& file : find_score_files({root.path()})) {
         EXPECT_TRUE(file.analysis.empty()) << file.name;
     }
+}
+
+TEST(ScoreFiles, RootsThatGiveOneNameGetTheirOwnNamesInFront) {
+    TempDir top;
+    write_files(top.path(), {"bach/x.mxl", "bach/sub/analysis.txt", "bach/sub/s.xml",
+                             "bach/other.xml", "mozart/x.mxl", "mozart/y.xml", "a/scores/x.mxl",
+                             "b/scores/x.mxl", "one/z.xml", "two/z.xml"});
+    const fs::path t = top.path();
+    struct Case {
+        std::vector<fs::path> roots;
+        std::vector<std::pair<std::string, std::string>> names; // score, its analysis
+    };
+    const std::vector<Case> cases = {
+        // no clash: the names of today
+        {{t / "bach"}, {{"other.xml", ""}, {"sub/s.xml", "sub/analysis.txt"}, {"x.mxl", ""}}},
+        {{t / "bach/sub", t / "mozart/"},
+         {{"s.xml", "analysis.txt"}, {"x.mxl", ""}, {"y.xml", ""}}},
+        // a clash: every name has its root's own name in front, a file root keeps its name
+        {{t / "bach", t / "mozart/", t / "one/z.xml"},
+         {{"bach/other.xml", ""},
+          {"bach/sub/s.xml", "bach/sub/analysis.txt"},
+          {"bach/x.mxl", ""},
+          {"mozart/x.mxl", ""},
+          {"mozart/y.xml", ""},
+          {"z.xml", ""}}},
+        // roots of one own name: the roots as given
+        {{t / "a/scores", t / "b/scores/"},
+         {{(t / "a/scores/x.mxl").generic_string(), ""},
+          {(t / "b/scores/x.mxl").generic_string(), ""}}},
+        {{t / "one/z.xml", t / "two/z.xml"},
+         {{(t / "one/z.xml").generic_string(), ""}, {(t / "two/z.xml").generic_string(), ""}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> names;
+        for (const ScoreFile& file : find_score_files(c.roots)) {
+            names.emplace_back(file.name, file.analysis_name);
+        }
+        EXPECT_EQ(names, c.names) << c.roots.front();
+    }
+    for (const std::vector<fs::path>& twice :
+         {std::vector<fs::path>{t / "bach", t / "bach"}, {t / "one/z.xml", t / "one/z.xml"}}) {
+        try {
+            find_score_files(twice);
+            ADD_FAILURE() << "one PATH given twice gave two names";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find("is found under both"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(ScoreFiles, NamesThatAreNotUtf8AreSortedAsTheTablesWriteThem) {
+    TempDir root;
+    // As written, "\xFF" becomes U+FFFD (EF BF BD), which sorts before "\xF0...".
+    write_files(root.path(), {"a\xFF.xml", "a\xF0\x9F\x8E\xB5.xml", "b.xml"});
+    std::vector<std::string> names;
+    for (const ScoreFile& file : find_score_files({root.path()})) {
+        names.push_back(file.name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a\xEF\xBF\xBD.xml", "a\xF0\x9F\x8E\xB5.xml", "b.xml"}));
 }
 
 } // namespace

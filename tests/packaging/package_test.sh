@@ -64,7 +64,7 @@ deb=${debs[0]}
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] ||
     fail "the package's version is $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dependency in libqt6widgets6 libqt6svg6 libpugixml1v5 libzip4 libc6 qt6-qpa-plugins; do
+for dependency in libqt6widgets6 libqt6svg6 libpugixml1v5 libzip4 libxlsxwriter4 libc6 qt6-qpa-plugins; do
     grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" ||
         fail "the package does not depend on $dependency: $depends"
 done
