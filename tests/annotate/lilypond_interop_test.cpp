@@ -48,7 +48,7 @@ struct LyChord {
     std::string text;
 };
 
-// LilyPond's Dutch note names: "fis" F#, "bes" Bb, "as" Ab, "es" Eb.
+// LilyPond's Dutch note names: "fis" F#, "bes" Bb, "as" Ab, "es" Eb, "eses" Ebb.
 std::string root_of(std::string_view name) {
     std::string root(1, static_cast<char>(name.front() - 'a' + 'A'));
     for (name.remove_prefix(1); !name.empty(); name.remove_prefix(name.front() == 's' ? 1 : 2)) {
@@ -62,7 +62,7 @@ std::string root_of(std::string_view name) {
 // before it in its block.
 std::vector<LyChord> ly_chords(const std::string& ly) {
     static const std::regex token(
-        R"(^([a-g](?:isis|eses|is|es|s)?|s)(1|2|4|8|16|32|64|128)(\.*)(?:\*(\d+)(?:/(\d+))?)?(:\S*)?$)");
+        R"(^([a-g](?:isis|eses|ses|is|es|s)?|s)(1|2|4|8|16|32|64|128)(\.*)(?:\*(\d+)(?:/(\d+))?)?(:\S*)?$)");
     std::vector<LyChord> chords;
     for (std::size_t block = ly.find("\\chordmode"); block != std::string::npos;
          block = ly.find("\\chordmode", block + 1)) {
