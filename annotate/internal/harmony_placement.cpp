@@ -9,10 +9,11 @@
 namespace tonvale {
 namespace {
 
-// The note starts of one measure in time order (notes before rests, else in document order
-// among equal times), with
-// the ones already given to an onset skipped in amortised constant time: `left[i]` and
-// `right[i]` lead to the nearest free start at or before, and at or after, start i.
+// The note starts of one measure in time order (at one time notes before rests, else in
+// document order), each given to one onset at most. Taken starts are skipped in amortised
+// constant time: right_[i] leads to the first free start at or after start i, and left_[j]
+// to the slot of the last free one before start j (slot k stands for start k - 1, slot 0
+// for none).
 class NoteStarts {
 public:
     explicit NoteStarts(const MeasureLayout& measure) {
@@ -28,7 +29,7 @@ public:
                              return a->position < b->position ||
                                     (a->position == b->position && !a->rest && b->rest);
                          });
-        // Index size() stands for "none" on both sides; left is shifted by one for it.
+        // right_[size()] is "none" after the last start.
         left_.resize(starts_.size() + 1);
         right_.resize(starts_.size() + 1);
         std::iota(left_.begin(), left_.end(), 0);
