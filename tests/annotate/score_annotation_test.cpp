@@ -302,6 +302,48 @@ TEST(ScoreAnnotation, HarmoniesStandWhereTheReaderPutTheirOnsets) {
     }
 }
 
+// A measure that rests in one voice, with a grace note in the other: a harmony goes
+// before a note rather than the rest that starts with it, before the note a grace note
+// leans on, and where no note starts, before the nearest note that has no harmony of its
+// own, earlier or later.
+TEST(ScoreAnnotation, HarmoniesTakeANoteEachAndNeverARestOrAGraceNoteFirst) {
+    const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1">
+  <part-list><score-part id="P1"/></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>
+      <note><rest/><duration>16</duration><voice>1</voice></note>
+      <backup><duration>16</duration></backup>
+      <note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>2</voice></note>
+      <note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration><voice>2</voice></note>
+      <note><grace/><pitch><step>F</step><octave>4</octave></pitch><voice>2</voice></note>
+      <note><pitch><step>G</step><octave>4</octave></pitch><duration>8</duration><voice>2</voice></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+    const std::string annotated = annotate(
+        document, {drive(Rational(0), "C"), drive(Rational(7, 4), "G7"), drive(Rational(3), "A7")});
+    struct Case {
+        std::string harmony;
+        const char* before;
+    };
+    const Case cases[] = {
+        {harmony_element("C", "", std::nullopt, std::nullopt), "<note><pitch><step>C</step>"},
+        {harmony_element("G", "7", std::nullopt, Rational(-1)), "<note><pitch><step>G</step>"},
+        {harmony_element("A", "7", std::nullopt, Rational(8)), "<note><pitch><step>E</step>"},
+    };
+    std::vector<std::string> inserted;
+    for (const Case& c : cases) {
+        EXPECT_NE(annotated.find(c.harmony + "\n      " + c.before), std::string::npos)
+            << c.harmony << " before " << c.before << " in\n"
+            << annotated;
+        inserted.push_back(c.harmony);
+    }
+    EXPECT_EQ(without_lines_holding(annotated, inserted), document);
+}
+
 TEST(ScoreAnnotation, ExtrasAndAnotherPartOnRequest) {
     const std::vector<EventMark> marks = {drive(Rational(0), "C"),
                                           EventMark{Rational(1), "", 0, 0, std::nullopt}};
