@@ -25,7 +25,7 @@ set(allowed_analysis base harmony score)
 set(allowed_scoring base harmony score)
 set(allowed_results base harmony score)
 set(allowed_render base harmony score scoring results)
-set(allowed_annotate base harmony score xml musicxml analysis scoring)
+set(allowed_annotate base harmony score xml musicxml analysis scoring results)
 set(allowed_session base harmony score xml musicxml formats analysis scoring results render
     annotate compare)
 set(allowed_explain ${allowed_session} session)

@@ -296,9 +296,15 @@ std::string AnalysisSession::annotated_score(const AnnotationOptions& options,
     if (!can_annotate_score()) {
         throw Error("No analysis of a score to annotate.");
     }
-    return annotate_score_file(
-        score_file_bytes_, *score_,
-        event_marks(*events_, onsets_, options_.custom_strength_map, rule_params_), options, kind);
+    // Spelled as the score writes each event's notes, the listing's names as written.
+    std::optional<EventLabels> written;
+    if (!options.analysis_spelling) {
+        add_written_names(written.emplace(), *detailed_score(), *provenance());
+    }
+    return annotate_score_file(score_file_bytes_, *score_,
+                               event_marks(*events_, onsets_, options_.custom_strength_map,
+                                           rule_params_, written ? &*written : nullptr),
+                               options, kind);
 }
 
 void AnalysisSession::save_annotated_score(const std::filesystem::path& path,
