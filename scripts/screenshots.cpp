@@ -68,8 +68,10 @@ public:
     std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> choose_folder(QWidget*, const QString&) override { return std::nullopt; }
-    void show_file(const QString&) override {}
+    std::optional<QString> choose_folder(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    bool show_file(const QString&) override { return true; }
 
 private:
     QString score_;

@@ -11,6 +11,7 @@
 #include "gui/widgets/look.hpp"
 #include "gui/widgets/session_controller.hpp"
 #include "gui/widgets/window_naming.hpp"
+#include "gui/widgets/window_place.hpp"
 #include "harmony/chord_families.hpp"
 #include "harmony/note_table.hpp"
 #include "render/chord_categories.hpp"
@@ -38,6 +39,12 @@
 #include <utility>
 
 namespace tonvale {
+
+namespace {
+
+constexpr int MIN_CANVAS_HEIGHT = 4 * CELL_SIZE;
+
+} // namespace
 
 GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(controller.session()), controller_(controller),
@@ -127,12 +134,20 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
     scroll_bar = new QScrollBar(Qt::Horizontal, this);
     vertical_scroll_bar = new QScrollBar(Qt::Vertical, this);
     vertical_scroll_bar->hide();
-    connect(scroll_bar, &QScrollBar::valueChanged, canvas, qOverload<>(&QWidget::update));
+    // A tooltip names what lay under the pointer before the drawing moved: it goes.
+    connect(scroll_bar, &QScrollBar::valueChanged, this, [this] {
+        tooltip->hide();
+        canvas->update();
+    });
     connect(vertical_scroll_bar, &QScrollBar::valueChanged, this, [this](int value) {
+        tooltip->hide();
         label_column->follow(zoom(), value);
         canvas->update();
     });
-    tooltip = new QLabel(canvas);
+    // A window of its own, as the desktop's tooltips are: never cut at the grid's edge.
+    tooltip = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    tooltip->setAttribute(Qt::WA_ShowWithoutActivating);
+    tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
     tooltip->setStyleSheet(
         QStringLiteral("QLabel { background: #008080; color: white; border: 1px solid black; }"));
     tooltip->setFont(ui_font(10));
@@ -166,6 +181,7 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
     draw_grid();
     update_legend();
     show_analysis_row();
+    new SecondaryWindow(*this, QStringLiteral("grid"));
 }
 
 // The canvas paints from this window's state and may still get events (a leave or a
@@ -360,7 +376,14 @@ void GridWindow::paint_canvas(QPainter& painter) {
 
 PlacedLabels GridWindow::visible_column_labels() {
     const auto [first, last] = visible_columns();
-    return drawing_.column_labels(first, last, zoom(), QPointF(-canvas->scroll_x(), 0));
+    PlacedLabels placed =
+        drawing_.column_labels(first, last, zoom(), QPointF(-canvas->scroll_x(), 0));
+    // A label cut at the canvas's edge would read as another bar's ("70.1" as "0.1").
+    const double right = canvas->width();
+    std::erase_if(placed.labels, [right](const PlacedLabel& label) {
+        return label.box.left() < 0 || label.box.right() > right;
+    });
+    return placed;
 }
 
 QPointF GridWindow::drawing_point(QPoint canvas_position) const {
@@ -394,7 +417,11 @@ void GridWindow::on_mouse_move(QPoint canvas_position) {
     }
     tooltip->setText(QString::fromStdString(*text));
     tooltip->adjustSize();
-    tooltip->move(canvas_position.x() + 10, canvas_position.y() - 10);
+    QRect place(canvas->mapToGlobal(canvas_position + QPoint(10, -10)), tooltip->size());
+    if (const QScreen* shown_on = canvas->screen()) {
+        place = fitted_geometry(place, {}, shown_on->availableGeometry());
+    }
+    tooltip->move(place.topLeft());
     tooltip->show();
     tooltip->raise();
 }
@@ -430,13 +457,18 @@ void GridWindow::redraw_entropy() {
         remembered_geometry_ = geometry();
     }
     resize(1200, 900 + (drawing_.analysis_row() != nullptr ? ANALYSIS_ROW_HEIGHT : 0));
+    fit_on_screen(*this);
     redraw();
 }
 
 QWidget* GridWindow::show_entropy_info_window(const QString& text) {
-    auto* review = new EntropyReviewWindow(text, controller_, dialogs_, this);
-    review->show();
-    return review;
+    if (!entropy_review_) {
+        entropy_review_ = new EntropyReviewWindow(text, controller_, dialogs_, this);
+    } else {
+        entropy_review_->show_text(text);
+    }
+    bring_to_front(*entropy_review_);
+    return entropy_review_;
 }
 
 void GridWindow::export_pdf() {
@@ -545,7 +577,8 @@ GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {
     QPalette white_palette = palette();
     white_palette.setColor(QPalette::Window, Qt::white);
     setPalette(white_palette);
-    setMinimumHeight(GRID_HEIGHT);
+    // Lower than the rows on a small screen, with the vertical scroll bar for the rest.
+    setMinimumHeight(MIN_CANVAS_HEIGHT);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -590,7 +623,7 @@ void GridCanvas::wheelEvent(QWheelEvent* event) {
 
 GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
     setFixedWidth(LABEL_COLUMN_WIDTH);
-    setMinimumHeight(GRID_HEIGHT);
+    setMinimumHeight(MIN_CANVAS_HEIGHT);
     setAutoFillBackground(true);
     QPalette white_palette = palette();
     white_palette.setColor(QPalette::Window, Qt::white);

@@ -9,6 +9,7 @@
 #include "scoring/rule_parameters.hpp"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -152,6 +153,7 @@ private:
     GridDrawing drawing_;
     std::optional<std::size_t> selected_column_;
     std::optional<QRect> remembered_geometry_;
+    QPointer<class EntropyReviewWindow> entropy_review_; // the one open, if any
     int zoom_level_ = 0;
     int wheel_rest_ = 0; // a fine wheel's turns short of a zoom step
 };

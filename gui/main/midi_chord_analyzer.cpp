@@ -9,6 +9,7 @@
 #include "gui/widgets/diagnostics.hpp"
 #include "gui/widgets/human_analysis_loading.hpp"
 #include "gui/widgets/look.hpp"
+#include "gui/widgets/window_place.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,6 +49,11 @@ std::filesystem::path to_path(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
 }
 
+bool holds_a_drive(const EventMap& events) {
+    return std::any_of(events.begin(), events.end(),
+                       [](const auto& entry) { return !entry.second.chords.empty(); });
+}
+
 } // namespace
 
 QPoint main_window_origin(int screen_width, int screen_height) {
@@ -65,6 +71,7 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
         QRect area = screen->geometry();
         move(main_window_origin(area.width(), area.height()));
     }
+    fit_on_screen(*this);
     // The palette does not reach secondary windows, which bring their own light look.
     QPalette dark = palette();
     dark.setColor(QPalette::Window, Qt::black);
@@ -243,6 +250,11 @@ void MidiChordAnalyzer::open_score(const std::filesystem::path& path) {
     }
 }
 
+QString MidiChordAnalyzer::analysed_input_name() const {
+    const std::string name = session().input_name();
+    return name.empty() ? QStringLiteral("the events") : QString::fromStdString(name);
+}
+
 void MidiChordAnalyzer::set_result_text(const QString& text) {
     result_text->setExtraSelections({});
     result_text->setReadOnly(false);
@@ -259,7 +271,13 @@ void MidiChordAnalyzer::show_listing() {
         set_result_text(QStringLiteral("Error loading file:\n%1")
                             .arg(QString::fromStdString(*shown.analysis_failure())));
     } else {
-        set_result_text(QString::fromStdString(shown.listing_text()));
+        QString listing = QString::fromStdString(shown.listing_text());
+        if (available && !holds_a_drive(*shown.analyzed_events())) {
+            // After the listed lines, which a click maps to their events by number.
+            listing += (listing.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                       QStringLiteral("No drives found in %1.").arg(analysed_input_name());
+        }
+        set_result_text(listing);
     }
     show_grid_btn->setEnabled(available);
     save_analysis_btn->setEnabled(available);
@@ -269,13 +287,18 @@ void MidiChordAnalyzer::show_listing() {
 
 void MidiChordAnalyzer::show_grid_window() {
     if (!session().has_listed_events()) {
+        if (session().analyzed_events()) {
+            dialogs_.show_message(
+                this, MessageKind::Information, QStringLiteral("Nothing to Draw"),
+                QStringLiteral("No drives found in %1: the grid has no column to draw.")
+                    .arg(analysed_input_name()));
+        }
         return;
     }
     // A grid that closed itself (a new analysis left nothing to show) may still wait for
     // its deletion.
     if (grid_window_ && grid_window_->isVisible()) {
-        grid_window_->raise();
-        grid_window_->activateWindow();
+        bring_to_front(*grid_window_);
         return;
     }
     auto* grid = new GridWindow(controller_, dialogs_, this);
@@ -286,8 +309,7 @@ void MidiChordAnalyzer::show_grid_window() {
 void MidiChordAnalyzer::open_settings() {
     // One settings window: two could apply contradictory options.
     if (settings_window_) {
-        settings_window_->raise();
-        settings_window_->activateWindow();
+        bring_to_front(*settings_window_);
         return;
     }
     auto* settings = new SettingsWindow(controller_, dialogs_, this);
@@ -302,6 +324,7 @@ void MidiChordAnalyzer::open_keyboard() {
         }
         auto* keyboard =
             new EmbeddedMidiKeyboard(&session(), dialogs_, midi_, *keyboard_devices_, this);
+        new SecondaryWindow(*keyboard, QStringLiteral("keyboard"));
         keyboard->show();
         keyboard_window_ = keyboard;
     } catch (const std::exception& error) {

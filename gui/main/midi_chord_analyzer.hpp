@@ -133,6 +133,8 @@ private:
     // The session's listing, or the analysis error in its place.
     void show_listing();
     void set_result_text(const QString& text);
+    // The loaded file's name, for messages about its analysis.
+    QString analysed_input_name() const;
 
     Dialogs& dialogs_;
     MidiAvailability midi_;

@@ -32,11 +32,14 @@ public:
                                              const QString& default_suffix,
                                              const QString& proposed_name) = 0;
 
-    // The chosen folder, or nothing when the user cancelled.
-    virtual std::optional<QString> choose_folder(QWidget* parent, const QString& title) = 0;
+    // The chosen folder, or nothing when the user cancelled. The chooser can make a new
+    // folder; it starts in `start_in`, or where it was last left when that is empty.
+    virtual std::optional<QString> choose_folder(QWidget* parent, const QString& title,
+                                                 const QString& start_in) = 0;
 
-    // Opens a finished file (a PDF) in the desktop's viewer for it.
-    virtual void show_file(const QString& path) = 0;
+    // Opens a finished file (a PDF) in the desktop's viewer for it; false when no viewer
+    // would take it.
+    virtual bool show_file(const QString& path) = 0;
 
     // A one-line answer, or nothing when the user cancelled.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,

@@ -71,8 +71,10 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& titl
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> QtDialogs::choose_folder(QWidget* parent, const QString& title) {
-    QString folder = QFileDialog::getExistingDirectory(parent, title, last_folder(title));
+std::optional<QString> QtDialogs::choose_folder(QWidget* parent, const QString& title,
+                                                const QString& start_in) {
+    QString folder = QFileDialog::getExistingDirectory(
+        parent, title, start_in.isEmpty() ? last_folder(title) : start_in);
     if (folder.isEmpty()) {
         return std::nullopt;
     }
@@ -80,8 +82,8 @@ std::optional<QString> QtDialogs::choose_folder(QWidget* parent, const QString& 
     return folder;
 }
 
-void QtDialogs::show_file(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtDialogs::show_file(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title,

@@ -30,6 +30,7 @@ public:
     std::deque<std::optional<QString>> folder_answers;
     std::vector<Message> messages;
     std::vector<QString> shown_files;
+    bool shows_files = true; // whether the desktop opens the files shown
     std::vector<Question> questions;
 
     void show_message(QWidget*, MessageKind kind, const QString& title,
@@ -47,11 +48,15 @@ public:
         questions.push_back({title, filters, default_suffix, proposed_name});
         return next(save_answers);
     }
-    std::optional<QString> choose_folder(QWidget*, const QString& title) override {
-        questions.push_back({title, {}, {}, {}});
+    std::optional<QString> choose_folder(QWidget*, const QString& title,
+                                         const QString& start_in) override {
+        questions.push_back({title, {}, {}, start_in});
         return next(folder_answers);
     }
-    void show_file(const QString& path) override { shown_files.push_back(path); }
+    bool show_file(const QString& path) override {
+        shown_files.push_back(path);
+        return shows_files;
+    }
     std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label) override {
         questions.push_back({title, {label}, {}, {}});
         return next(text_answers);
