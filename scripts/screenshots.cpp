@@ -72,6 +72,10 @@ public:
         return std::nullopt;
     }
     bool show_file(const QString&) override { return true; }
+    std::optional<tonvale::AnnotationOptions>
+    annotation_options(QWidget*, const std::vector<tonvale::PartInfo>&) override {
+        return tonvale::AnnotationOptions{};
+    }
 
 private:
     QString score_;

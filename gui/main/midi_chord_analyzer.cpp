@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -93,6 +94,7 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
     connect(&notifier, &SessionNotifier::event_details_requested, this,
             &MidiChordAnalyzer::open_event_details);
     result_text->viewport()->installEventFilter(this);
+    result_text->installEventFilter(this);
 }
 
 MidiChordAnalyzer::~MidiChordAnalyzer() {
@@ -257,6 +259,7 @@ QString MidiChordAnalyzer::analysed_input_name() const {
 
 void MidiChordAnalyzer::set_result_text(const QString& text) {
     result_text->setExtraSelections({});
+    marked_line_.reset();
     result_text->setReadOnly(false);
     result_text->clear();
     result_text->setPlainText(text);
@@ -335,6 +338,15 @@ void MidiChordAnalyzer::open_keyboard() {
 }
 
 bool MidiChordAnalyzer::eventFilter(QObject* watched, QEvent* event) {
+    // Up and Down step the marked line rather than the text's cursor.
+    if (watched == result_text && event->type() == QEvent::KeyPress &&
+        !session().listed_keys().empty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            step_listing_line(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
     // A click on a line of the listing picks its event for the other views.
     if (watched == result_text->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* click = static_cast<QMouseEvent*>(event);
@@ -354,6 +366,7 @@ void MidiChordAnalyzer::select_listing_line(const EventKey& key) {
     if (found == keys.end()) {
         return;
     }
+    marked_line_ = static_cast<std::size_t>(found - keys.begin());
     QTextCursor line(
         result_text->document()->findBlockByNumber(static_cast<int>(found - keys.begin())));
     QTextEdit::ExtraSelection mark;
@@ -364,6 +377,48 @@ void MidiChordAnalyzer::select_listing_line(const EventKey& key) {
     result_text->setExtraSelections({mark});
     result_text->setTextCursor(line);
     result_text->ensureCursorVisible();
+}
+
+void MidiChordAnalyzer::step_listing_line(int step) {
+    const std::vector<EventKey>& keys = session().listed_keys();
+    if (keys.empty()) {
+        return;
+    }
+    const auto last = static_cast<long>(keys.size()) - 1;
+    const long line =
+        marked_line_ ? std::clamp(static_cast<long>(*marked_line_) + step, 0L, last) : 0L;
+    controller_.select_event(keys[static_cast<std::size_t>(line)]);
+}
+
+void MidiChordAnalyzer::go_to_bar() {
+    const std::vector<EventKey>& keys = session().listed_keys();
+    if (keys.empty()) {
+        return;
+    }
+    const std::optional<QString> asked =
+        dialogs_.ask_text(this, QStringLiteral("Go to Bar"), QStringLiteral("Bar:"));
+    if (!asked) {
+        return;
+    }
+    const std::string bar = asked->trimmed().toStdString();
+    const EventLabels* labels = session().event_labels();
+    // The bar as the listing names it ("12a" with bars as printed), or else the first
+    // listed event from that counted bar on.
+    auto found = std::find_if(keys.begin(), keys.end(), [&](const EventKey& key) {
+        return label_of(key, labels).bar == bar;
+    });
+    bool number = false;
+    const int counted = asked->trimmed().toInt(&number);
+    if (found == keys.end() && number) {
+        found = std::find_if(keys.begin(), keys.end(),
+                             [&](const EventKey& key) { return key.bar >= counted; });
+    }
+    if (found == keys.end()) {
+        dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Go to Bar"),
+                              QStringLiteral("No listed event in bar %1.").arg(asked->trimmed()));
+        return;
+    }
+    controller_.select_event(*found);
 }
 
 void MidiChordAnalyzer::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "annotate/score_annotation.hpp"
+#include "score/score.hpp"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -40,6 +44,12 @@ public:
     // Opens a finished file (a PDF) in the desktop's viewer for it; false when no viewer
     // would take it.
     virtual bool show_file(const QString& path) = 0;
+
+    // What an annotated score shows and which of `parts` carries it, as tonvale-cli's
+    // --annotate-part, --annotate-strength and --annotate-non-drive choose; nothing when the
+    // user cancelled.
+    virtual std::optional<AnnotationOptions>
+    annotation_options(QWidget* parent, const std::vector<PartInfo>& parts) = 0;
 
     // A one-line answer, or nothing when the user cancelled.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,

@@ -1,8 +1,13 @@
 #include "gui/widgets/qt_dialogs.hpp"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -84,6 +89,42 @@ std::optional<QString> QtDialogs::choose_folder(QWidget* parent, const QString& 
 
 bool QtDialogs::show_file(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+std::optional<AnnotationOptions> QtDialogs::annotation_options(QWidget* parent,
+                                                               const std::vector<PartInfo>& parts) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Export Annotated Score"));
+    auto* part = new QComboBox(&dialog);
+    for (const PartInfo& info : parts) {
+        const QString name = QString::fromStdString(info.name.empty() ? info.id : info.name);
+        part->addItem(info.id.empty() || info.name.empty()
+                          ? name
+                          : QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(info.id)),
+                      QString::fromStdString(info.id));
+    }
+    auto* strength =
+        new QCheckBox(QStringLiteral("Each drive's strength below the staff"), &dialog);
+    auto* dashes =
+        new QCheckBox(QStringLiteral("A dash above the staff at events without a drive"), &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Part with the harmonies:"), part);
+    layout->addRow(strength);
+    layout->addRow(dashes);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    AnnotationOptions options;
+    if (part->count() > 0) {
+        options.part_id = part->currentData().toString().toStdString();
+    }
+    options.show_strength = strength->isChecked();
+    options.mark_non_drive_events = dashes->isChecked();
+    return options;
 }
 
 std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title,

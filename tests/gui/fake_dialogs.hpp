@@ -31,6 +31,10 @@ public:
     std::vector<Message> messages;
     std::vector<QString> shown_files;
     bool shows_files = true; // whether the desktop opens the files shown
+    // The choices of annotated scores: the parts offered each time, and the answers; with
+    // none queued the choices are taken as offered (the first part, nothing more shown).
+    std::vector<std::vector<PartInfo>> annotation_questions;
+    std::deque<std::optional<AnnotationOptions>> annotation_answers;
     std::vector<Question> questions;
 
     void show_message(QWidget*, MessageKind kind, const QString& title,
@@ -56,6 +60,16 @@ public:
     bool show_file(const QString& path) override {
         shown_files.push_back(path);
         return shows_files;
+    }
+    std::optional<AnnotationOptions>
+    annotation_options(QWidget*, const std::vector<PartInfo>& parts) override {
+        annotation_questions.push_back(parts);
+        if (annotation_answers.empty()) {
+            return AnnotationOptions{};
+        }
+        auto answer = annotation_answers.front();
+        annotation_answers.pop_front();
+        return answer;
     }
     std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label) override {
         questions.push_back({title, {label}, {}, {}});
