@@ -44,6 +44,7 @@ public:
         : score_(std::move(score)), analysis_(std::move(analysis)), folder_(folder) {}
 
     QString export_stem = QStringLiteral("grid");
+    bool pdf_title_page = false; // the title page ticked in the PDF save dialog
 
     void show_message(QWidget*, tonvale::MessageKind, const QString& title,
                       const QString& text) override {
@@ -72,6 +73,15 @@ public:
         return std::nullopt;
     }
     bool show_file(const QString&) override { return true; }
+    std::optional<tonvale::PdfFileChoice> save_pdf_file(QWidget* parent,
+                                                        const QString& proposed) override {
+        const std::optional<QString> path =
+            save_file(parent, QStringLiteral("Save Visualization as PDF"), {}, {}, proposed);
+        if (!path) {
+            return std::nullopt;
+        }
+        return tonvale::PdfFileChoice{*path, pdf_title_page};
+    }
     std::optional<tonvale::AnnotationOptions>
     annotation_options(QWidget*, const std::vector<tonvale::PartInfo>&) override {
         return tonvale::AnnotationOptions{};

@@ -15,6 +15,13 @@ namespace tonvale {
 
 enum class MessageKind { Information, Warning, Error };
 
+// The file a grid's PDF goes to, and whether a page with the title, composer, options and
+// legend comes before the grid's.
+struct PdfFileChoice {
+    QString path;
+    bool title_page = false;
+};
+
 // Every question and message box the windows put to the user goes through this
 // interface, so that tests can answer them. File filters are Qt filter strings, e.g.
 // "Text files (*.txt)".
@@ -35,6 +42,11 @@ public:
                                              const QStringList& filters,
                                              const QString& default_suffix,
                                              const QString& proposed_name) = 0;
+
+    // "Save Visualization as PDF": a save dialog for a .pdf that also offers the title page,
+    // unticked; nothing when the user cancelled.
+    virtual std::optional<PdfFileChoice> save_pdf_file(QWidget* parent,
+                                                       const QString& proposed_name) = 0;
 
     // The chosen folder, or nothing when the user cancelled. The chooser can make a new
     // folder; it starts in `start_in`, or where it was last left when that is empty.

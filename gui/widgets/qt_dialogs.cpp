@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -74,6 +75,29 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& titl
     }
     remember_folder(title, dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
+}
+
+std::optional<PdfFileChoice> QtDialogs::save_pdf_file(QWidget* parent,
+                                                      const QString& proposed_name) {
+    const QString title = QStringLiteral("Save Visualization as PDF");
+    // Qt's own dialog, which takes the extra check box below its fields.
+    QFileDialog dialog(parent, title, last_folder(title), QStringLiteral("PDF files (*.pdf)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!proposed_name.isEmpty()) {
+        dialog.selectFile(proposed_name);
+    }
+    auto* title_page = new QCheckBox(
+        QStringLiteral("Begin with a page of the title, composer, options and legend"), &dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(title_page, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    remember_folder(title, dialog.selectedFiles().first());
+    return PdfFileChoice{dialog.selectedFiles().first(), title_page->isChecked()};
 }
 
 std::optional<QString> QtDialogs::choose_folder(QWidget* parent, const QString& title,

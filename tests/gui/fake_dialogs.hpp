@@ -30,7 +30,8 @@ public:
     std::deque<std::optional<QString>> folder_answers;
     std::vector<Message> messages;
     std::vector<QString> shown_files;
-    bool shows_files = true; // whether the desktop opens the files shown
+    bool shows_files = true;     // whether the desktop opens the files shown
+    bool pdf_title_page = false; // the PDF save dialog's title page ticked
     // The choices of annotated scores: the parts offered each time, and the answers; with
     // none queued the choices are taken as offered (the first part, nothing more shown).
     std::vector<std::vector<PartInfo>> annotation_questions;
@@ -51,6 +52,17 @@ public:
                                      const QString& proposed_name) override {
         questions.push_back({title, filters, default_suffix, proposed_name});
         return next(save_answers);
+    }
+    // Answered from `save_answers`, with the title page as `pdf_title_page` says.
+    std::optional<PdfFileChoice> save_pdf_file(QWidget* parent,
+                                               const QString& proposed_name) override {
+        const std::optional<QString> path =
+            save_file(parent, QStringLiteral("Save Visualization as PDF"),
+                      {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), proposed_name);
+        if (!path) {
+            return std::nullopt;
+        }
+        return PdfFileChoice{*path, pdf_title_page};
     }
     std::optional<QString> choose_folder(QWidget*, const QString& title,
                                          const QString& start_in) override {

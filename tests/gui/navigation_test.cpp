@@ -173,5 +173,35 @@ TEST(ScoreExportsTest, AnnotatedScoreOffersTheCommandLinesChoices) {
     EXPECT_EQ(fixture.dialogs.questions.size(), asked);
 }
 
+TEST(ScoreExportsTest, ThePdfBeginsWithATitlePageOnlyWhenAskedTo) {
+    MainWindowFixture fixture;
+    std::string score = two_chord_score();
+    const std::string root = "<score-partwise version=\"4.0\">";
+    score.replace(score.find(root), root.size(),
+                  root + "<work><work-title>Little Chorale</work-title></work><identification>"
+                         "<creator type=\"composer\">J. S. Bach</creator></identification>");
+    fixture.load_score(fixture.write_score("two.musicxml", score));
+    const auto plain = fixture.folder / "plain.pdf";
+    const auto titled = fixture.folder / "titled.pdf";
+    fixture.dialogs.save_answers.push_back(qpath(plain));
+    fixture.window->export_pdf_action->trigger();
+    fixture.dialogs.pdf_title_page = true;
+    fixture.dialogs.save_answers.push_back(qpath(titled));
+    fixture.window->export_pdf_action->trigger();
+
+    // Unticked, the pages are the grid's as ever.
+    EXPECT_EQ(read_file(plain), fixture.window->session().grid_pdf(GridPdfStyle{}));
+    const auto page_text = [](const std::filesystem::path& pdf, int page) {
+        return run_command("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                           std::to_string(page) + " '" + pdf.string() + "' - 2>/dev/null")
+            .out;
+    };
+    const std::string first = page_text(titled, 1);
+    for (const char* shown : {"Little Chorale", "J. S. Bach", "Triads: on", "major triad"}) {
+        EXPECT_NE(first.find(shown), std::string::npos) << shown << " in " << first;
+    }
+    EXPECT_EQ(page_text(titled, 2), page_text(plain, 1));
+}
+
 } // namespace
 } // namespace tonvale::testing
