@@ -1,11 +1,14 @@
 // Saves a picture of each window of the desktop program after loading a score through
-// the same code path as "Load XML" (the grid also zoomed in and out, with a detailed
-// tooltip, and its PDF, SVG and PNG exports), and of the keyboard with a chord clicked;
+// the same code path as "Load XML" (the grid also zoomed in and out, fitted to the window,
+// with a detailed tooltip, and its PDF, SVG and PNG exports, the PDF once more with its
+// title page), of the keyboard with a chord clicked and of the whole screen at moments
+// where several windows or a tooltip matter (screen-*.png);
 // then, when a human analysis lies beside the score (`<stem>__analysis.txt` beside
 // `<stem>__score.mxl`, as in the When-in-Rome corpus, or `analysis.txt` in its folder),
 // the grid and the event details with it, opened as "Open Human Analysis..." does:
 //   tonvale-screenshots OUTPUT_FOLDER SCORE
 #include "gui/explain/event_details_window.hpp"
+#include "gui/grid/entropy_review_window.hpp"
 #include "gui/grid/grid_window.hpp"
 #include "gui/keyboard/embedded_midi_keyboard.hpp"
 #include "gui/main/midi_chord_analyzer.hpp"
@@ -27,7 +30,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +51,7 @@ public:
 
     QString export_stem = QStringLiteral("grid");
     bool pdf_title_page = false; // the title page ticked in the PDF save dialog
+    QString go_to_bar = QStringLiteral("5");
 
     void show_message(QWidget*, tonvale::MessageKind, const QString& title,
                       const QString& text) override {
@@ -66,7 +73,10 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> ask_text(QWidget*, const QString& title, const QString&) override {
+        if (title == QStringLiteral("Go to Bar")) {
+            return go_to_bar;
+        }
         return std::nullopt;
     }
     std::optional<QString> choose_folder(QWidget*, const QString&, const QString&) override {
@@ -126,6 +136,19 @@ bool save(QWidget* window, const QDir& folder, const QString& name) {
     return true;
 }
 
+// The whole screen, with every window where it stands and the tooltips, which a window's
+// own picture leaves out.
+bool save_screen(const QDir& folder, const QString& name) {
+    QTest::qWait(300);
+    const QString path = folder.filePath(name);
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+        std::cerr << "cannot save " << path.toStdString() << "\n";
+        return false;
+    }
+    std::cout << path.toStdString() << "\n";
+    return true;
+}
+
 // Draws an SVG file as Qt reads it back, to look at what the export wrote.
 bool save_svg_as_png(const QDir& folder, const QString& svg, const QString& name) {
     QSvgRenderer renderer(folder.filePath(svg));
@@ -150,6 +173,11 @@ bool save_svg_as_png(const QDir& folder, const QString& svg, const QString& name
 } // namespace
 
 int main(int argc, char** argv) {
+    // Settings (recent files, window places) of this run alone: each run opens the windows
+    // where they first open, and the user's settings stay as they were.
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings_folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
     QApplication application(argc, argv);
     if (argc != 3) {
         std::cerr << "usage: tonvale-screenshots OUTPUT_FOLDER SCORE\n";
@@ -204,12 +232,30 @@ int main(int argc, char** argv) {
         ok = save(grid, folder, QStringLiteral("grid-zoomed-in.png")) && ok;
         grid->zoom_by_keys(tonvale::MIN_ZOOM_LEVEL);
         ok = save(grid, folder, QStringLiteral("grid-zoomed-out.png")) && ok;
+        grid->fit_action->trigger();
+        ok = save(grid, folder, QStringLiteral("grid-fit-to-window.png")) && ok;
         grid->zoom_reset_action->trigger();
+        // A bar picked by "Go to Bar...", marked in the listing and the grid, then the
+        // next column stepped to by the Right key.
+        window.go_to_bar_action->trigger();
+        grid->step_column(1);
+        ok = save_screen(folder, QStringLiteral("screen-go-to-bar.png")) && ok;
         grid->show_resolutions_var->setChecked(true);
         grid->show_entropy_var->setChecked(true);
         ok = save(grid, folder, QStringLiteral("grid-entropy-arrows.png")) && ok;
         // grid.pdf, grid.svg and grid-export.png, with arrows and the entropy band.
         grid->export_pdf();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* review = qobject_cast<tonvale::EntropyReviewWindow*>(top)) {
+                ok = save(review, folder, QStringLiteral("entropy-review.png")) && ok;
+            }
+        }
+        // grid-title.pdf: the same with the page of title, options and legend first.
+        dialogs.export_stem = QStringLiteral("grid-title");
+        dialogs.pdf_title_page = true;
+        grid->export_pdf();
+        dialogs.export_stem = QStringLiteral("grid");
+        dialogs.pdf_title_page = false;
         grid->export_picture(tonvale::PictureFormat::svg);
         grid->export_picture(tonvale::PictureFormat::png);
         ok = save_svg_as_png(folder, QStringLiteral("grid.svg"), QStringLiteral("grid-svg.png")) &&
@@ -239,6 +285,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         ok = save(grid, folder, QStringLiteral("grid-detailed-tooltip.png")) && ok;
+        ok = save_screen(folder, QStringLiteral("screen-grid-tooltip.png")) && ok;
         grid->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -289,6 +336,8 @@ int main(int argc, char** argv) {
             ok = save(settings, folder, QStringLiteral("settings.png")) && ok;
         }
     }
+    // The main and settings windows side by side on the screen, as they open.
+    ok = save_screen(folder, QStringLiteral("screen-main-settings.png")) && ok;
 
     tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
                                                   window.session().options().custom_strength_map,

@@ -207,6 +207,9 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
     draw_grid();
     update_legend();
     show_analysis_row();
+    // All rows at once where the screen allows (Qt would open a window at two thirds of
+    // the screen's height); SecondaryWindow keeps it within the screen.
+    resize(sizeHint());
     new SecondaryWindow(*this, QStringLiteral("grid"));
 }
 
