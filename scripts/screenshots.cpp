@@ -15,12 +15,14 @@
 #include "gui/settings/drive_strength_parameters_dialog.hpp"
 #include "gui/settings/settings_window.hpp"
 #include "gui/widgets/dialogs.hpp"
+#include "gui/widgets/qt_dialogs.hpp"
 #include "midi/midi_probe.hpp"
 #include "render/grid_zoom.hpp"
 #include "render/key_layout.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -35,6 +37,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -147,6 +150,23 @@ bool save_screen(const QDir& folder, const QString& name) {
     }
     std::cout << path.toStdString() << "\n";
     return true;
+}
+
+// A picture of the dialog that `open` shows modally, taken once it is up, which then is
+// cancelled.
+template <typename Open> bool save_dialog(const QDir& folder, const QString& name, Open open) {
+    bool saved = false;
+    QTimer::singleShot(600, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            saved = save(dialog, folder, name);
+            dialog->reject();
+        }
+    });
+    open();
+    if (!saved) {
+        std::cerr << "no dialog for " << name.toStdString() << "\n";
+    }
+    return saved;
 }
 
 // Draws an SVG file as Qt reads it back, to look at what the export wrote.
@@ -338,6 +358,30 @@ int main(int argc, char** argv) {
     }
     // The main and settings windows side by side on the screen, as they open.
     ok = save_screen(folder, QStringLiteral("screen-main-settings.png")) && ok;
+
+    // The recent files with their folders, and the program's own dialogs: the choices of an
+    // annotated score, the PDF's save dialog with its title page, Go to Bar.
+    window.recent_menu->popup(window.mapToGlobal(QPoint(40, 40)));
+    ok = save(window.recent_menu, folder, QStringLiteral("menu-recent-files.png")) && ok;
+    window.recent_menu->hide();
+    tonvale::QtDialogs real_dialogs;
+    if (window.session().score()) {
+        ok = save_dialog(folder, QStringLiteral("dialog-annotation-choices.png"),
+                         [&] {
+                             real_dialogs.annotation_options(&window,
+                                                             window.session().score()->parts);
+                         }) &&
+             ok;
+    }
+    ok = save_dialog(folder, QStringLiteral("dialog-pdf-save.png"),
+                     [&] { real_dialogs.save_pdf_file(&window, QStringLiteral("grid.pdf")); }) &&
+         ok;
+    ok = save_dialog(folder, QStringLiteral("dialog-go-to-bar.png"),
+                     [&] {
+                         real_dialogs.ask_text(&window, QStringLiteral("Go to Bar"),
+                                               QStringLiteral("Bar:"));
+                     }) &&
+         ok;
 
     tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
                                                   window.session().options().custom_strength_map,
