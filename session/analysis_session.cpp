@@ -1,6 +1,7 @@
 #include "session/analysis_session.hpp"
 
 #include "analysis/analysis.hpp"
+#include "analysis/analysis_option_rules.hpp"
 #include "base/atomic_file.hpp"
 #include "base/bounded_file.hpp"
 #include "base/error.hpp"
@@ -257,6 +258,22 @@ PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style, const E
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
     request.labels = event_labels();
+    if (style.title_page) {
+        PdfTitlePage title_page;
+        if (score_) {
+            const ScoreTitles& titles = score_->titles;
+            title_page.title = !titles.work_title.empty() && !titles.movement_title.empty()
+                                   ? titles.work_title + " — " + titles.movement_title
+                               : !titles.work_title.empty() ? titles.work_title
+                                                            : titles.movement_title;
+            title_page.composer = titles.composer;
+        }
+        if (title_page.title.empty()) {
+            title_page.title = input_name();
+        }
+        title_page.options_lines = {options_summary(options_)};
+        request.title_page = std::move(title_page);
+    }
     return request;
 }
 
