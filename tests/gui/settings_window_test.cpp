@@ -711,5 +711,53 @@ TEST(SettingsWindowTest, NamesAsWrittenReachEventDetailsAndTheKeyboard) {
     EXPECT_FALSE(readout.contains(QStringLiteral("C#"))) << readout.toStdString();
 }
 
+// The chorale is in F sharp minor: it writes G sharp and C sharp, which the grid's rows
+// name both ways until "Names as Written" spells them as the piece does, on screen and in
+// the picture it exports.
+TEST(SettingsWindowTest, NamesAsWrittenSpellTheGridRowsAsThePiece) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "bach-chorales" / "B001.musicxml");
+    fixture.window->show_grid_btn->click();
+    const auto grid = [&]() -> GridWindow& { return open_grid(fixture); };
+    const auto svg_text = [&] {
+        const auto path = fixture.folder / "grid.svg";
+        fixture.dialogs.save_answers.push_back(qpath(path));
+        fixture.window->export_svg_action->trigger();
+        return QString::fromStdString(read_file(path));
+    };
+    struct Row {
+        int row;
+        QString counted;
+        QString written;
+    };
+    const std::vector<Row> rows = {{0, QStringLiteral("F♯/G♭"), QStringLiteral("F♯")},
+                                   {9, QStringLiteral("E♭/D♯"), QStringLiteral("D♯")},
+                                   {10, QStringLiteral("A♭/G♯"), QStringLiteral("G♯")},
+                                   {11, QStringLiteral("D♭/C♯"), QStringLiteral("C♯")},
+                                   {3, QStringLiteral("A"), QStringLiteral("A")}};
+    QString svg = svg_text();
+    for (const Row& row : rows) {
+        const auto r = static_cast<std::size_t>(row.row);
+        EXPECT_EQ(QString::fromStdString(grid().label_column->row_names()[r]), row.counted);
+        EXPECT_TRUE(grid().label_column->shows_image(row.row)) << row.row;
+        EXPECT_TRUE(svg.contains(QStringLiteral(">%1<").arg(row.counted))) << row.row;
+    }
+
+    SettingsWindow& settings = fixture.open();
+    settings.names_as_written_check->setChecked(true);
+    settings.apply_btn->click();
+    svg = svg_text();
+    for (const Row& row : rows) {
+        const auto r = static_cast<std::size_t>(row.row);
+        EXPECT_EQ(QString::fromStdString(grid().label_column->row_names()[r]), row.written);
+        EXPECT_EQ(grid().label_column->shows_image(row.row), row.written == row.counted) << row.row;
+        EXPECT_TRUE(svg.contains(QStringLiteral(">%1<").arg(row.written))) << row.row;
+    }
+    EXPECT_FALSE(svg.contains(QStringLiteral("A♭/G♯")));
+}
+
 } // namespace
 } // namespace tonvale::testing
