@@ -15,9 +15,41 @@
 #include "session/internal/written_names.hpp"
 
 #include <exception>
+#include <map>
 #include <system_error>
 
 namespace tonvale {
+namespace {
+
+// The marks' roots and basses spelled as the labels write them, where they know how.
+void spell_as_written(std::vector<EventMark>& marks, const EventLabels& labels,
+                      const EventOnsets& onsets) {
+    std::map<Rational, const WrittenNames*> by_onset;
+    for (const auto& [key, onset] : onsets) {
+        if (const auto label = labels.find(key); label != labels.end()) {
+            by_onset.emplace(onset, &label->second.names);
+        }
+    }
+    const auto respell = [](std::string& name, const WrittenNames& names) {
+        if (const std::optional<WrittenName> written = written_name(name, names)) {
+            name = written->root + std::string(written->rest);
+        }
+    };
+    for (EventMark& mark : marks) {
+        const auto names = by_onset.find(mark.onset);
+        if (names == by_onset.end()) {
+            continue;
+        }
+        if (!mark.chord.empty()) {
+            respell(mark.chord, *names->second);
+        }
+        if (mark.bass) {
+            respell(*mark.bass, *names->second);
+        }
+    }
+}
+
+} // namespace
 
 void AnalysisSession::set_strength(std::optional<StrengthMap> strength_map,
                                    std::optional<RuleParams> rule_params) {
@@ -296,9 +328,12 @@ std::string AnalysisSession::annotated_score(const AnnotationOptions& options,
     if (!can_annotate_score()) {
         throw Error("No analysis of a score to annotate.");
     }
-    return annotate_score_file(
-        score_file_bytes_, *score_,
-        event_marks(*events_, onsets_, options_.custom_strength_map, rule_params_), options, kind);
+    std::vector<EventMark> marks =
+        event_marks(*events_, onsets_, options_.custom_strength_map, rule_params_);
+    if (display_.names_as_written && labels_) {
+        spell_as_written(marks, *labels_, onsets_);
+    }
+    return annotate_score_file(score_file_bytes_, *score_, marks, options, kind);
 }
 
 void AnalysisSession::save_annotated_score(const std::filesystem::path& path,

@@ -122,5 +122,26 @@ TEST(AnalysisSession, NamesAsWrittenSpellSoundingRootsAsTheirNotes) {
     EXPECT_GT(checked, 1000);
 }
 
+// The annotated score writes the Berceuse's first drive as the listing names it: C sharp
+// by default, D flat with names as written.
+TEST(AnalysisSession, NamesAsWrittenReachTheAnnotatedScore) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    AnalysisSession session;
+    session.load_input(testing::corpus_dir() /
+                       "asap-piano/Chopin__Berceuse_op_57__xml_score.musicxml");
+    const std::string sharp = "<root><root-step>C</root-step><root-alter>1</root-alter></root>";
+    const std::string flat = "<root><root-step>D</root-step><root-alter>-1</root-alter></root>";
+    const std::string analysed = session.annotated_score({});
+    EXPECT_NE(analysed.find(sharp), std::string::npos);
+    EXPECT_EQ(analysed.find(flat), std::string::npos);
+    session.set_display_options({.names_as_written = true});
+    session.relist();
+    const std::string written = session.annotated_score({});
+    EXPECT_EQ(written.find(sharp), std::string::npos);
+    EXPECT_NE(written.find(flat), std::string::npos);
+}
+
 } // namespace
 } // namespace tonvale
