@@ -656,6 +656,16 @@ void GridLabelColumn::paintEvent(QPaintEvent*) {
             painter.drawPixmap(QRectF(width() / 2.0 - size.width() / 2, y - size.height() / 2,
                                       size.width(), size.height()),
                                image, QRectF(image.rect()));
+        } else if (!image.isNull()) {
+            // A name other than its image's, drawn as the images draw theirs.
+            painter.save();
+            QFont font = painter.font();
+            font.setBold(true);
+            font.setPixelSize(static_cast<int>(std::lround(18 * image_scale)));
+            painter.setFont(font);
+            painter.drawText(QRectF(0, y - 15, width(), 30), Qt::AlignCenter,
+                             QString::fromStdString(names_[static_cast<std::size_t>(r)]));
+            painter.restore();
         } else {
             const QString name = QString::fromStdString(names_[static_cast<std::size_t>(r)]);
             painter.drawText(QRectF(0, y - 15, LABEL_COLUMN_WIDTH - 8, 30),
