@@ -113,8 +113,7 @@ TEST(AnalysisSession, NamesAsWrittenSpellSoundingRootsAsTheirNotes) {
                     names[static_cast<std::size_t>(parts->root_pitch_class)];
                 EXPECT_FALSE(written.empty()) << at << ": no note writes the root of " << chord;
                 const std::optional<WrittenName> name = written_name(chord, names);
-                ASSERT_TRUE(name.has_value()) << at << " " << chord;
-                EXPECT_EQ(name->root, written) << at << " " << chord;
+                EXPECT_EQ(name ? name->root : std::string(), written) << at << " " << chord;
                 ++checked;
             }
         }
