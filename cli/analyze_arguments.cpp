@@ -39,8 +39,9 @@ file (.txt; then only the listing options and the preset apply).
 Labels (the analysis and its files stay as they are):
   --bars-as-printed                the listing names the score's own measure numbers
                                    and the beat within the measure
-  --names-as-written               the listing spells roots and basses as the score
-                                   writes those notes (Bb, not A#)
+  --names-as-written               the listing, the grid's rows and the annotated
+                                   score spell roots and basses as the score writes
+                                   those notes (Bb, not A#)
 
   --help                           show this text
 )";

@@ -65,7 +65,8 @@ Keyword options (None or left out: the desktop program's start-up values):
   sensitivity=None       event change sensitivity level: 1, 2, 3, 5 or 7
   preset=None            a drive strength preset file (str or os.PathLike)
   bars_as_printed=False  the listing names the score's own measure numbers
-  names_as_written=False the listing spells roots and basses as the score does
+  names_as_written=False the listing, the grid's rows and the annotated score
+                         spell roots and basses as the score does
 
 A value of the wrong type raises TypeError; a bad value raises tonvale.Error with
 the message of tonvale-cli, which names the option as its command line does

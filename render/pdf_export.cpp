@@ -83,6 +83,7 @@ public:
         const auto columns = grid_columns(events, request_.color, request_.strength_map,
                                           request_.rule_params, request_.labels);
         layout_ = pdf_page_layout(columns.size(), request_.show_entropy);
+        row_labels_ = grid_row_labels(request_.labels);
         std::vector<double> entropies;
         if (request_.show_entropy) {
             entropies.reserve(columns.size());
@@ -169,7 +170,7 @@ private:
 
         for (int r = 0; r < 12; ++r) {
             text(label_font_, 12, BLACK, LEFT_MARGIN - 8, row_centre(r) - 4,
-                 pdf_row_label(GRID_ROOTS[static_cast<std::size_t>(r)]), Align::right);
+                 row_labels_[static_cast<std::size_t>(r)], Align::right);
             stroke_color(grey);
             const double top = A4_LANDSCAPE_HEIGHT - (TOP_MARGIN + r * cell);
             line(LEFT_MARGIN, top, grid_right, top);
@@ -383,6 +384,7 @@ private:
     }
 
     const PdfExportRequest& request_;
+    std::array<std::string, 12> row_labels_;
     PdfDocument document_;
     HPDF_Font helvetica_ = nullptr;
     HPDF_Font label_font_ = nullptr;

@@ -317,7 +317,19 @@ int main(int argc, char** argv) {
     if (!keys.empty()) {
         window.open_event_details(keys[std::min<std::size_t>(2, keys.size() - 1)]);
         ok = save(window.event_details_window(), folder, QStringLiteral("event-details.png")) && ok;
+        // The same event, and the grid, with bars as printed and names as written.
+        show_with(tonvale::DisplayOptions{.bars_as_printed = true, .names_as_written = true});
+        ok = save(window.event_details_window(), folder,
+                  QStringLiteral("event-details-as-printed-and-written.png")) &&
+             ok;
         window.event_details_window()->close();
+        window.show_grid_window();
+        if (QWidget* grid = window.grid_window()) {
+            ok = save(grid, folder, QStringLiteral("grid-as-printed-and-written.png")) && ok;
+            grid->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        show_with(tonvale::DisplayOptions{});
     }
     window.open_score_report();
     ok = save(window.score_report_window(), folder, QStringLiteral("score-report.png")) && ok;

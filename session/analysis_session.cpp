@@ -16,6 +16,7 @@
 #include "session/internal/written_names.hpp"
 
 #include <exception>
+#include <map>
 #include <system_error>
 
 namespace tonvale {

@@ -15,6 +15,7 @@
 #include "harmony/chord_families.hpp"
 #include "harmony/note_table.hpp"
 #include "render/chord_categories.hpp"
+#include "render/grid_layout.hpp"
 #include "render/grid_zoom.hpp"
 #include "session/analysis_session.hpp"
 
@@ -156,6 +157,7 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
             [this] { export_picture(PictureFormat::png); });
 
     label_column = new GridLabelColumn(this);
+    label_column->name_rows(grid_row_labels(labels ? &*labels : nullptr));
     canvas = new GridCanvas(*this);
     scroll_bar = new QScrollBar(Qt::Horizontal, this);
     vertical_scroll_bar = new QScrollBar(Qt::Vertical, this);
@@ -258,6 +260,7 @@ void GridWindow::follow_analysis() {
     // The scroll bars keep their places, held within the new drawing's size.
     const std::optional<EventKey> marked = selected_event();
     take_session_results();
+    label_column->name_rows(grid_row_labels(labels ? &*labels : nullptr));
     selected_column_ = marked ? column_of(*marked) : std::nullopt;
     tooltip->hide();
     redraw();
@@ -713,6 +716,7 @@ GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
     QPalette white_palette = palette();
     white_palette.setColor(QPalette::Window, Qt::white);
     setPalette(white_palette);
+    names_ = grid_row_labels(nullptr);
     for (int r = 0; r < GRID_ROWS; ++r) {
         const int number = 12 - r;
         QString error;
@@ -724,6 +728,18 @@ GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
             print_diagnostic("[WARNING] Failed to load image " + std::to_string(number) +
                              ".png: " + error.toStdString());
         }
+    }
+}
+
+bool GridLabelColumn::shows_image(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    return !images_[r].isNull() && names_[r] == pdf_row_label(GRID_ROOTS[r]);
+}
+
+void GridLabelColumn::name_rows(const std::array<std::string, 12>& names) {
+    if (names != names_) {
+        names_ = names;
+        update();
     }
 }
 
@@ -753,14 +769,23 @@ void GridLabelColumn::paintEvent(QPaintEvent*) {
     for (int r = 0; r < GRID_ROWS; ++r) {
         const QPixmap& image = images_[static_cast<std::size_t>(r)];
         const double y = cell_centre_y(r) * zoom_ - scroll_y_;
-        if (!image.isNull()) {
+        if (shows_image(r)) {
             const QSizeF size = QSizeF(image.size()) * image_scale;
             painter.drawPixmap(QRectF(width() / 2.0 - size.width() / 2, y - size.height() / 2,
                                       size.width(), size.height()),
                                image, QRectF(image.rect()));
+        } else if (!image.isNull()) {
+            // A name other than its image's, drawn as the images draw theirs.
+            painter.save();
+            QFont font = painter.font();
+            font.setBold(true);
+            font.setPixelSize(static_cast<int>(std::lround(18 * image_scale)));
+            painter.setFont(font);
+            painter.drawText(QRectF(0, y - 15, width(), 30), Qt::AlignCenter,
+                             QString::fromStdString(names_[static_cast<std::size_t>(r)]));
+            painter.restore();
         } else {
-            const QString name =
-                QString::fromStdString(beautify_chord(GRID_ROOTS[static_cast<std::size_t>(r)]));
+            const QString name = QString::fromStdString(names_[static_cast<std::size_t>(r)]);
             painter.drawText(QRectF(0, y - 15, LABEL_COLUMN_WIDTH - 8, 30),
                              Qt::AlignRight | Qt::AlignVCenter, name);
         }

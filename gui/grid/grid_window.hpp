@@ -199,8 +199,12 @@ class GridLabelColumn : public QWidget {
     Q_OBJECT
 public:
     GridLabelColumn(QWidget* parent);
-    // Whether row r shows its image (false: the text fallback).
-    bool shows_image(int row) const { return !images_[static_cast<std::size_t>(row)].isNull(); }
+    // Whether row r shows its image (false: its name as text, for a missing image or a
+    // name other than the image's).
+    bool shows_image(int row) const;
+    // The names of the rows, top to bottom (grid_row_labels); each image shows the default.
+    void name_rows(const std::array<std::string, 12>& names);
+    const std::array<std::string, 12>& row_names() const { return names_; }
     void follow(double zoom, int scroll_y);
     // Names the row of a human analysis under the grid, or not.
     void name_analysis_row(bool named);
@@ -210,6 +214,7 @@ protected:
 
 private:
     std::array<QPixmap, 12> images_;
+    std::array<std::string, 12> names_;
     double zoom_ = 1;
     int scroll_y_ = 0;
     bool analysis_row_ = false;

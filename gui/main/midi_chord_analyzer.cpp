@@ -155,6 +155,8 @@ void MidiChordAnalyzer::build_ui() {
     options_label = new QLabel(this);
     options_label->setFont(ui_font(9));
     options_label->setContentsMargins(10, 0, 10, 0);
+    // The line grows with the labelling in force; it wraps rather than widen the window.
+    options_label->setWordWrap(true);
     layout->addWidget(options_label);
     import_label = new QLabel(this);
     import_label->setFont(ui_font(9));

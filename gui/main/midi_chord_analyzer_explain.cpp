@@ -6,6 +6,7 @@
 #include "gui/explain/score_report_window.hpp"
 #include "gui/keyboard/embedded_midi_keyboard.hpp"
 #include "gui/widgets/window_place.hpp"
+#include "session/analysis_session.hpp"
 
 namespace tonvale {
 
@@ -39,8 +40,14 @@ void MidiChordAnalyzer::show_on_keyboard(const QList<int>& pitch_classes) {
         open_keyboard();
     }
     if (keyboard_window_) {
+        // The notes are those of the event Event Details shows, named as it names them.
+        std::optional<WrittenNames> names;
+        if (session().display_options().names_as_written && event_details_window_ &&
+            event_details_window_->shown_event()) {
+            names = label_of(*event_details_window_->shown_event(), session().event_labels()).names;
+        }
         keyboard_window_->show_pitch_classes(
-            std::set<int>(pitch_classes.begin(), pitch_classes.end()));
+            std::set<int>(pitch_classes.begin(), pitch_classes.end()), names ? &*names : nullptr);
         keyboard_window_->raise();
     }
 }

@@ -111,11 +111,13 @@ void MidiChordAnalyzer::export_annotated_score() {
     if (!session().can_annotate_score()) {
         return;
     }
-    const std::optional<AnnotationOptions> choices =
+    std::optional<AnnotationOptions> choices =
         dialogs_.annotation_options(this, session().score()->parts);
     if (!choices) {
         return;
     }
+    // The score spells as the listing does: as written, or with the analysis's sharps.
+    choices->analysis_spelling = !session().display_options().names_as_written;
     const std::filesystem::path proposed = annotated_score_path(*session().score_path());
     const bool archive = proposed.extension() == ".mxl";
     const auto path =

@@ -7,6 +7,8 @@
 #include "gui/grid/grid_export.hpp"
 #include "gui/widgets/window_naming.hpp"
 #include "musicxml/import_report_text.hpp"
+#include "score/printed_position.hpp"
+#include "session/display_options.hpp"
 #include "session/recent_files.hpp"
 
 #include <QAction>
@@ -145,7 +147,10 @@ void MidiChordAnalyzer::open_recent(const QString& path) {
 void MidiChordAnalyzer::show_session_state() {
     setWindowTitle(
         titled(QStringLiteral("🎵 Tonvale"), QString::fromStdString(session().input_name())));
-    options_label->setText(QString::fromStdString(options_summary(session().options())));
+    const bool pickup = session().score() && begins_with_pickup(*session().score());
+    options_label->setText(
+        QString::fromStdString(options_summary(session().options()) + " · " +
+                               labelling_summary(session().display_options(), pickup)));
     const bool available = session().analyzed_events().has_value();
     save_analysis_action->setEnabled(available);
     export_pdf_action->setEnabled(session().has_listed_events());

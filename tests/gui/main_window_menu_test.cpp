@@ -74,7 +74,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     EXPECT_EQ(fixture.window->windowTitle(), QStringLiteral("🎵 Tonvale — two.musicxml"));
     EXPECT_EQ(fixture.window->options_label->text(),
               QStringLiteral("Event mode · Sensitivity: Focus on clear changes · Pedal: Off"
-                             " · Triads: on"));
+                             " · Triads: on · Bars: counted from the metre · Names: sharps"));
     fixture.window->grid_action->trigger();
     auto grids = open_windows<GridWindow>();
     ASSERT_EQ(grids.size(), 1u);
@@ -110,7 +110,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     ASSERT_EQ(settings.size(), 1u);
     settings[0]->include_triads_check->click();
     settings[0]->apply_btn->click();
-    EXPECT_TRUE(fixture.window->options_label->text().endsWith(QStringLiteral("Triads: off")));
+    EXPECT_TRUE(fixture.window->options_label->text().contains(QStringLiteral("Triads: off · ")));
 }
 
 TEST(MainWindowMenuTest, AnalyseFolderWritesTheTablesAndOpensTheSummary) {
