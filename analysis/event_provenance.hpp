@@ -45,10 +45,12 @@ struct NoteSource {
     friend std::strong_ordering operator<=>(const NoteSource&, const NoteSource&) = default;
 };
 
-// The notes behind each event: their pitch classes are exactly the pitch classes the
-// analysis examined there. An event that post-processing made of several keeps the notes of
-// all of them (each with its own time point); an event it dropped takes its notes along.
-// An analysis's result lists each event's notes in ascending order, without repeats.
+// The notes behind each event: those of every time point, arpeggio and neighbour move the
+// analysis filed under its key, so that their pitch classes are exactly the pitch classes it
+// examined there and every tone of every drive found there is among them. An event that
+// post-processing made of several keeps the notes of all of them (each with its own time
+// point); an event it dropped takes its notes along. An analysis's result lists each event's
+// notes in ascending order, without repeats.
 using EventProvenance = std::map<EventKey, std::vector<NoteSource>>;
 
 } // namespace tonvale

@@ -79,8 +79,8 @@ private:
     double last_lift_ = 0.0;
 };
 
-// Returns the event's key when the time point's notes became the event's notes, else nullptr.
-const EventKey* record(WorkingEventMap& events, const Rational& time, EventKey key,
+// Files the time point's chords and bass under `key`; returns the key as the events hold it.
+const EventKey& record(WorkingEventMap& events, const Rational& time, EventKey key,
                        const NameSet& chords, PitchClassMask test_notes,
                        const PitchSet& test_pitches) {
     // test_pitches holds a pitch of every pitch class of test_notes, so it is not empty.
@@ -106,14 +106,14 @@ const EventKey* record(WorkingEventMap& events, const Rational& time, EventKey k
         event.basses.insert_spelled(bass);
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
-        return &hint->first;
+        return hint->first;
     }
     if (inserted) {
         event.event_notes = test_notes;
         event.event_pitches = test_pitches;
     }
     event.basses.insert_spelled(bass);
-    return inserted ? &hint->first : nullptr;
+    return hint->first;
 }
 
 } // namespace
@@ -215,12 +215,16 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
         }
 
         if (std::popcount(static_cast<unsigned>(test_notes)) >= 3) {
-            const EventKey* filed =
+            const EventKey& filed =
                 record(events, t, context.metre().bar_beat(t.to_double()),
                        context.detect_chords(test_notes, test_pitches.pitch_classes()), test_notes,
                        test_pitches);
-            if (filed != nullptr && sources) {
-                (*provenance)[*filed] = sources->sources_at(t);
+            if (sources) {
+                // Every time point of a beat adds its chords and bass to the one event, so
+                // each adds the notes behind them.
+                std::vector<NoteSource>& filed_sources = (*provenance)[filed];
+                const std::vector<NoteSource> at_t = sources->sources_at(t);
+                filed_sources.insert(filed_sources.end(), at_t.begin(), at_t.end());
             }
         }
     }

@@ -55,11 +55,23 @@ std::optional<std::string> bass_below(const std::string& chord, const EventRecor
     return tone;
 }
 
+// The root of a chord or note name as `names` writes it, else as the name has it.
+std::string spelled_root(std::string_view name, const WrittenNames* names) {
+    if (names != nullptr) {
+        if (std::optional<WrittenName> written = written_name(name, *names)) {
+            return std::move(written->root);
+        }
+    }
+    const std::optional<ChordNameParts> parts = split_chord_name(name);
+    return std::string(parts ? parts->root : name);
+}
+
 } // namespace
 
 std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& onsets,
                                    const std::optional<StrengthMap>& strength_map,
-                                   const std::optional<RuleParams>& rule_params) {
+                                   const std::optional<RuleParams>& rule_params,
+                                   const EventLabels* written) {
     // Scoring with the event's own facts never reads the scorer's event map.
     static const EventMap NO_EVENTS;
     const EntropyAnalyzer scorer(
@@ -73,7 +85,7 @@ std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& on
                         std::to_string(key.beat) + " (" + key.time_signature +
                         ") has no place in the score");
         }
-        EventMark mark{onset->second, {}, 0, 0, std::nullopt};
+        EventMark mark{onset->second, {}, 0, 0, std::nullopt, {}};
         double total = 0;
         for (const std::string& chord : record.chords) {
             const double score = scorer._compute_score(chord, &record.basses, &record).score;
@@ -85,7 +97,16 @@ std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& on
         }
         if (!mark.chord.empty()) {
             mark.share_percent = total == 0 ? 0 : mark.strength / total * 100;
-            mark.bass = bass_below(mark.chord, record);
+            const WrittenNames* names = nullptr;
+            if (written != nullptr) {
+                if (const auto label = written->find(key); label != written->end()) {
+                    names = &label->second.names;
+                }
+            }
+            mark.root = spelled_root(mark.chord, names);
+            if (const std::optional<std::string> bass = bass_below(mark.chord, record)) {
+                mark.bass = spelled_root(*bass, names);
+            }
         }
         marks.push_back(std::move(mark));
     }

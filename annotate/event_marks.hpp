@@ -3,6 +3,7 @@
 #include "analysis/analysis.hpp"
 #include "base/rational.hpp"
 #include "harmony/strength_map.hpp"
+#include "results/event_labels.hpp"
 #include "score/event_map.hpp"
 #include "scoring/rule_parameters.hpp"
 
@@ -24,13 +25,20 @@ struct EventMark {
     // The bass to write under the chord: one of the event's basses that is a tone of the
     // chord; absent when the root is among them or none is.
     std::optional<std::string> bass;
+    // The chord's root as the annotated score spells it; `chord` itself spells it as the
+    // analysis does.
+    std::string root;
 };
 
 // One mark per event, in onset order. Of drives that score alike the first by name wins.
-// Throws Error for an event without an onset (events not analysed from this score) and
-// when a points parameter holds text.
+// Roots and basses are spelled as `written` writes the event's notes (see written_name:
+// the listing's "names as written"), and as the analysis names them (with sharps) where
+// it has no written name for them or `written` is null. Throws Error for an event
+// without an onset (events not analysed from this score) and when a points parameter
+// holds text.
 std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& onsets,
                                    const std::optional<StrengthMap>& strength_map,
-                                   const std::optional<RuleParams>& rule_params);
+                                   const std::optional<RuleParams>& rule_params,
+                                   const EventLabels* written = nullptr);
 
 } // namespace tonvale

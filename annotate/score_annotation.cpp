@@ -6,6 +6,7 @@
 #include "annotate/internal/part_layout.hpp"
 #include "base/error.hpp"
 #include "base/number_text.hpp"
+#include "harmony/note_table.hpp"
 #include "xml/mxl_archive.hpp"
 #include "xml/xml_utf8.hpp"
 
@@ -41,7 +42,12 @@ std::string mark_text(const EventMark& mark, const Placement& placement,
         add(words_direction(NON_DRIVE_MARK, false, placement.offset));
         return text;
     }
-    add(harmony_element(mark.chord, mark.bass, placement.offset));
+    const std::optional<ChordNameParts> parts = split_chord_name(mark.chord);
+    if (!parts) {
+        throw Error("the chord \"" + mark.chord + "\" has no root to write");
+    }
+    add(harmony_element(mark.root.empty() ? parts->root : std::string_view(mark.root),
+                        parts->quality, mark.bass, placement.offset));
     if (options.show_strength) {
         add(words_direction(strength_text(mark), true, placement.offset));
     }
@@ -68,15 +74,23 @@ std::string annotate_document(const std::string& document, const Score& score,
         throw Error("the score was read with " + std::to_string(score.measures.size()) +
                     " measures, but its part has " + std::to_string(part.measures.size()));
     }
-    std::vector<Insertion> insertions;
-    insertions.reserve(marks.size());
+    std::vector<const EventMark*> written;
+    std::vector<Rational> onsets;
+    written.reserve(marks.size());
+    onsets.reserve(marks.size());
     for (const EventMark& mark : marks) {
-        if (mark.chord.empty() && !options.mark_non_drive_events) {
-            continue;
+        if (!mark.chord.empty() || options.mark_non_drive_events) {
+            written.push_back(&mark);
+            onsets.push_back(mark.onset);
         }
-        const Placement placement = place_onset(part, score.measures, mark.onset);
-        insertions.push_back({placement.byte, mark_text(mark, placement, options,
-                                                        indent_before(document, placement.byte))});
+    }
+    const std::vector<Placement> placements = place_onsets(part, score.measures, onsets);
+    std::vector<Insertion> insertions;
+    insertions.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::size_t byte = placements[i].byte;
+        insertions.push_back(
+            {byte, mark_text(*written[i], placements[i], options, indent_before(document, byte))});
     }
     // Marks come in onset order; at one place they keep it.
     std::stable_sort(insertions.begin(), insertions.end(),

@@ -15,6 +15,9 @@ struct AnnotationOptions {
     std::optional<std::string> part_id; // the part that carries the marks; the first when absent
     bool show_strength = false;         // the drive's score and share, small below the staff
     bool mark_non_drive_events = false; // "–" above the staff where an event has no drive
+    // Roots and basses as the analysis names them (with sharps), not as the score writes
+    // the event's notes.
+    bool analysis_spelling = false;
 };
 
 // How an annotated score is written: as the score file was, as a plain MusicXML document,
@@ -26,13 +29,12 @@ enum class AnnotatedFileKind { AsTheScore, Document, Archive };
 AnnotatedFileKind annotated_file_kind(const std::filesystem::path& path);
 
 // The score file's bytes as read from disk (a MusicXML document, or a .mxl archive whose
-// root document is annotated) with the marks of `marks` inserted into the chosen part of
-// the `score` read from them, written as `kind` says. Nothing else of the document
-// changes: the elements are inserted into the text as it stands. An archive written from
-// an archive keeps its other members; one written from a document holds it as
-// "score.musicxml" with the container that names it; a document written from an archive
-// is its root document alone. Throws Error for what cannot be placed (see
-// read_part_layout) and for a document in UTF-16 or UTF-32.
+// root document is annotated) with the marks of `marks` (in onset order) inserted into the chosen
+// part of the `score` read from them, written as `kind` says. Nothing else of the document changes:
+// the elements are inserted into the text as it stands. An archive written from an archive keeps
+// its other members; one written from a document holds it as "score.musicxml" with the container
+// that names it; a document written from an archive is its root document alone. Throws Error for
+// what cannot be placed (see read_part_layout) and for a document in UTF-16 or UTF-32.
 std::string annotate_score_file(const std::string& file_bytes, const Score& score,
                                 const std::vector<EventMark>& marks,
                                 const AnnotationOptions& options,

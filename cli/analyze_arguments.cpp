@@ -33,12 +33,15 @@ file (.txt; then only the listing options and the preset apply).
     --annotate-part ID             the part that carries them (default the first)
     --annotate-strength            each drive's strength, small below the staff
     --annotate-non-drive           an en dash above the staff at events without a drive
+    --annotate-sharps              roots and basses as the analysis names them (A#),
+                                   not as the score writes the event's notes (Bb)
 
 Labels (the analysis and its files stay as they are):
   --bars-as-printed                the listing names the score's own measure numbers
                                    and the beat within the measure
-  --names-as-written               the listing spells roots and basses as the score
-                                   writes those notes (Bb, not A#)
+  --names-as-written               the listing, the grid's rows and the annotated
+                                   score spell roots and basses as the score writes
+                                   those notes (Bb, not A#)
 
   --help                           show this text
 )";
@@ -83,6 +86,8 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.annotation.show_strength = true;
         } else if (arg == "--annotate-non-drive") {
             request.annotation.mark_non_drive_events = true;
+        } else if (arg == "--annotate-sharps") {
+            request.annotation.analysis_spelling = true;
         } else {
             read_input_argument(arg, request.input);
         }
@@ -100,7 +105,8 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
     if (!request.annotate_path &&
         (request.annotation.part_id ||
          request.annotation.show_strength != plain_annotation.show_strength ||
-         request.annotation.mark_non_drive_events != plain_annotation.mark_non_drive_events)) {
+         request.annotation.mark_non_drive_events != plain_annotation.mark_non_drive_events ||
+         request.annotation.analysis_spelling != plain_annotation.analysis_spelling)) {
         throw Error("the --annotate-... options need --annotate PATH");
     }
     if (!request.listing_path && !request.analysis_path && !request.review_path &&

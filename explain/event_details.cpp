@@ -34,6 +34,9 @@ DetailedNote detailed_note(const Score& score, const MetreIndex& metre, const No
         const auto pitch = std::find(element.pitches.begin(), element.pitches.end(), source.pitch);
         const auto index = static_cast<std::size_t>(pitch - element.pitches.begin());
         note.tied_over = index < 64 && (from.tied_over >> index & 1U) != 0;
+        if (index < from.letters.size()) {
+            note.letter = from.letters[index];
+        }
     }
     return note;
 }

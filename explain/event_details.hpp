@@ -29,6 +29,7 @@ struct DetailedNote {
     Rational duration;
     int written_pitch = 0; // MIDI numbers
     int sounding_pitch = 0;
+    char letter = '?';      // the letter the score spells the sounding note with, '?' if unknown
     bool tied_over = false; // carries a tie stop: the note before it was tied to it
     FoundBy found_by = FoundBy::Onset;
     Rational examined_at; // the time point at which the analysis examined it

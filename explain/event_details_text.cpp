@@ -1,10 +1,13 @@
 #include "explain/event_details_text.hpp"
 
+#include "base/number_text.hpp"
 #include "harmony/note_table.hpp"
 #include "results/results_listing.hpp"
 #include "scoring/explanation_text.hpp"
+#include "scoring/review_cells.hpp"
 #include "tonality/key.hpp"
 
+#include <array>
 #include <cstdio>
 
 namespace tonvale {
@@ -49,7 +52,74 @@ std::string note_line(const DetailedNote& note) {
     return line + ", lasting " + quarters_text(note.duration) + '\n';
 }
 
+// Why a factor applied, its exact points (Factor 4's share of its bonus) given as the
+// number the listing's cell rounds them to.
+std::string rounded_reason(const StrengthTerm& term) {
+    if (term.value == term.points) {
+        return term.reason;
+    }
+    const std::string exact = " = " + plain_number_text(term.points);
+    const std::string shown = listing_total_text(term.value);
+    if (term.reason.ends_with(exact)) {
+        return term.reason.substr(0, term.reason.size() - exact.size()) + " \u2248 " + shown;
+    }
+    return term.reason + "; the Total counts " + shown;
+}
+
+std::string shares_text(const EntropyBreakdown& entropy, const WrittenNames* names) {
+    std::string text = fixed_number_text(entropy.entropy, 3) + " bits";
+    if (entropy.shares.empty()) {
+        return text;
+    }
+    text += " (";
+    for (std::size_t i = 0; i < entropy.shares.size(); ++i) {
+        const EntropyShare& share = entropy.shares[i];
+        text += i == 0 ? "" : "; ";
+        for (std::size_t c = 0; c < share.chords.size(); ++c) {
+            text += (c == 0 ? "" : ", ") + typeset_name(share.chords[c], names);
+        }
+        text +=
+            " " + listing_total_text(share.score) + ", share " + fixed_number_text(share.share, 3);
+    }
+    return text + ")";
+}
+
 } // namespace
+
+std::string spelled_pitch_text(int midi_pitch, char letter) {
+    static constexpr std::string_view LETTERS = "CDEFGAB";
+    static constexpr std::array<int, 7> NATURAL = {0, 2, 4, 5, 7, 9, 11};
+    const std::size_t step = LETTERS.find(letter);
+    const std::string name = spelled_name(letter, midi_pitch % 12);
+    if (step == std::string_view::npos || name.empty()) {
+        return pitch_text(midi_pitch);
+    }
+    // The letter's own pitch lies within two semitones: B sharp 3 sounds as C4.
+    const int alter = ((midi_pitch - NATURAL[step]) % 12 + 18) % 12 - 6;
+    return beautify_chord(name) + std::to_string((midi_pitch - alter) / 12 - 1);
+}
+
+std::string strengths_summary_text(const EventExplanation& explanation, const WrittenNames* names) {
+    if (explanation.strengths.drives.empty()) {
+        return "No drives\n";
+    }
+    std::string text;
+    for (const DriveBreakdown& drive : explanation.strengths.drives) {
+        text += typeset_names_in(drive_strength_line(drive), names) + '\n';
+        for (const StrengthTerm& term : drive.factors) {
+            text += "    " + term.label + " (" + term.title +
+                    "): " + typeset_names_in(rounded_reason(term), names) + '\n';
+        }
+        text += "    shading score " + listing_total_text(drive.score) + '\n';
+    }
+    text += "\nShading score: the base and Factors 1, 2, 5 and 7, which the event alone "
+            "decides; the grid's grey is each drive's share of the event's.\n";
+    text +=
+        "Entropy of the shading scores: " + shares_text(explanation.review_entropy, names) + '\n';
+    text += "Entropy the grid's graph draws, of the bases with Factor 2: " +
+            shares_text(explanation.grid_entropy, names) + '\n';
+    return text;
+}
 
 std::string pitch_text(int midi_pitch) {
     return typeset_accidentals(semitone_to_note(midi_pitch % 12)) +

@@ -83,7 +83,8 @@ _tonvale_cli() {
     analyze)
         options=("${analysis[@]}" --listing --analysis --review --events-json --provenance
             --pdf --resolutions --entropy --no-color --annotate --annotate-part
-            --annotate-strength --annotate-non-drive --bars-as-printed --names-as-written)
+            --annotate-strength --annotate-non-drive --annotate-sharps --bars-as-printed
+            --names-as-written)
         scores="$scores|json|txt"
         ;;
     explain)

@@ -65,7 +65,8 @@ Keyword options (None or left out: the desktop program's start-up values):
   sensitivity=None       event change sensitivity level: 1, 2, 3, 5 or 7
   preset=None            a drive strength preset file (str or os.PathLike)
   bars_as_printed=False  the listing names the score's own measure numbers
-  names_as_written=False the listing spells roots and basses as the score does
+  names_as_written=False the listing, the grid's rows and the annotated score
+                         spell roots and basses as the score does
 
 A value of the wrong type raises TypeError; a bad value raises tonvale.Error with
 the message of tonvale-cli, which names the option as its command line does
@@ -148,8 +149,8 @@ and the entropy. tonvale.Error naming the nearest events when there is none ther
         .def(
             "annotate",
             [](const ScoreAnalysis& self, const py::object& out, std::optional<std::string> part,
-               bool strength, bool non_drive) {
-                const AnnotationOptions options{std::move(part), strength, non_drive};
+               bool strength, bool non_drive, bool sharps) {
+                const AnnotationOptions options{std::move(part), strength, non_drive, sharps};
                 return file_or_bytes(
                     out, [&] { return self.annotated_score(options); },
                     [&](const std::filesystem::path& path) {
@@ -158,13 +159,16 @@ and the entropy. tonvale.Error naming the nearest events when there is none ther
             },
             py::arg("out") = py::none(), py::kw_only(), py::arg("part") = py::none(),
             py::arg("strength").noconvert() = false, py::arg("non_drive").noconvert() = false,
-            R"(annotate(out=None, *, part=None, strength=False, non_drive=False) -> bytes | None
+            py::arg("sharps").noconvert() = false,
+            R"(annotate(out=None, *, part=None, strength=False, non_drive=False, sharps=False) -> bytes | None
 
 The score with a harmony above the staff at every drive event (--annotate): the
 bytes of the file (MusicXML, or .mxl for an .mxl score) when out is None, else
 written to out (never over the score itself). part: the id of the part that
 carries them (default the first); strength: each drive's strength below the
-staff; non_drive: an en dash at events without a drive. The input must be a score.)")
+staff; non_drive: an en dash at events without a drive; sharps: roots and basses
+as the analysis names them (A#), not as the score writes the notes (Bb). The
+input must be a score.)")
         .def(
             "pdf",
             [](const ScoreAnalysis& self, const py::object& out, bool resolutions, bool entropy,

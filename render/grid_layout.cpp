@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace tonvale {
 
@@ -150,6 +151,40 @@ std::string pdf_row_label(std::string_view root) {
         text = "Eb/D#";
     }
     return beautify_chord(text);
+}
+
+std::array<std::string, 12> grid_row_labels(const EventLabels* labels) {
+    // Per pitch class, each spelling with how many events write it so, in the order met.
+    std::array<std::vector<std::pair<std::string, int>>, 12> ways;
+    if (labels != nullptr) {
+        for (const auto& [key, label] : *labels) {
+            for (std::size_t pitch_class = 0; pitch_class < label.names.size(); ++pitch_class) {
+                const std::string& name = label.names[pitch_class];
+                if (name.empty()) {
+                    continue;
+                }
+                auto& counted = ways[pitch_class];
+                const auto found = std::find_if(counted.begin(), counted.end(),
+                                                [&](const auto& way) { return way.first == name; });
+                if (found == counted.end()) {
+                    counted.emplace_back(name, 1);
+                } else {
+                    ++found->second;
+                }
+            }
+        }
+    }
+    std::array<std::string, 12> rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& counted = ways[static_cast<std::size_t>(*note_to_semitone(GRID_ROOTS[r]))];
+        // max_element keeps the first of equal counts.
+        const auto most =
+            std::max_element(counted.begin(), counted.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        rows[r] =
+            most != counted.end() ? beautify_chord(most->first) : pdf_row_label(GRID_ROOTS[r]);
+    }
+    return rows;
 }
 
 bool is_dark_category(std::string_view category) {

@@ -5,6 +5,7 @@
 #include "score/event_map.hpp"
 #include "scoring/rule_parameters.hpp"
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,6 +87,12 @@ std::string cell_label(std::string_view chord);
 
 // The PDF row label of a grid root: four roots pair their enharmonic names ("F♯/G♭").
 std::string pdf_row_label(std::string_view root);
+
+// The names of the twelve grid rows, top to bottom. A row takes the spelling the events'
+// written names (`labels` with names as written) give its pitch class most often, first
+// met on a tie ("G♯" in A major); a row no event writes, and every row without written
+// names, keeps its PDF row label.
+std::array<std::string, 12> grid_row_labels(const EventLabels* labels);
 
 // Whether the category is dark enough for a white label (the four darkest greys).
 bool is_dark_category(std::string_view category);

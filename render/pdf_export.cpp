@@ -5,6 +5,7 @@
 #include "harmony/chord_families.hpp"
 #include "render/chord_categories.hpp"
 #include "render/grid_layout.hpp"
+#include "render/grid_legend.hpp"
 #include "render/pdf_document.hpp"
 #include "scoring/strength_entropy.hpp"
 
@@ -82,6 +83,7 @@ public:
         const auto columns = grid_columns(events, request_.color, request_.strength_map,
                                           request_.rule_params, request_.labels);
         layout_ = pdf_page_layout(columns.size(), request_.show_entropy);
+        row_labels_ = grid_row_labels(request_.labels);
         std::vector<double> entropies;
         if (request_.show_entropy) {
             entropies.reserve(columns.size());
@@ -89,6 +91,10 @@ public:
                 entropies.push_back(
                     event_strength_entropy(record, request_.strength_map, request_.rule_params));
             }
+        }
+        if (request_.title_page) {
+            draw_title_page(*request_.title_page);
+            check();
         }
         const auto per_page = static_cast<std::size_t>(layout_.columns_per_page);
         for (int page = 0; page < layout_.pages; ++page) {
@@ -164,7 +170,7 @@ private:
 
         for (int r = 0; r < 12; ++r) {
             text(label_font_, 12, BLACK, LEFT_MARGIN - 8, row_centre(r) - 4,
-                 pdf_row_label(GRID_ROOTS[static_cast<std::size_t>(r)]), Align::right);
+                 row_labels_[static_cast<std::size_t>(r)], Align::right);
             stroke_color(grey);
             const double top = A4_LANDSCAPE_HEIGHT - (TOP_MARGIN + r * cell);
             line(LEFT_MARGIN, top, grid_right, top);
@@ -207,6 +213,73 @@ private:
              Align::centre);
         if (!request_.footer_file_name.empty()) {
             text(helvetica_, 9, BLACK, 30, 20, to_latin1(request_.footer_file_name), Align::left);
+        }
+    }
+
+    // The title, composer and options at the top, then the legend of the pages that follow.
+    void draw_title_page(const PdfTitlePage& title_page) {
+        page_ = document_.add_a4_landscape_page();
+        HPDF_Page_SetLineWidth(page_, 1);
+        double y = A4_LANDSCAPE_HEIGHT - 80;
+        text(label_font_, 24, BLACK, LEFT_MARGIN, y, within_bmp(title_page.title), Align::left);
+        if (!title_page.composer.empty()) {
+            y -= 28;
+            text(label_font_, 14, BLACK, LEFT_MARGIN, y, within_bmp(title_page.composer),
+                 Align::left);
+        }
+        y -= 36;
+        for (const std::string& option : title_page.options_lines) {
+            text(label_font_, 10, BLACK, LEFT_MARGIN, y, within_bmp(option), Align::left);
+            y -= 15;
+        }
+        y -= 20;
+        const double s = 7;
+        for (const LegendEntry& entry :
+             grid_legend_entries(request_.color, request_.show_resolutions)) {
+            const double x = LEFT_MARGIN + s;
+            const double mid = y + 4;
+            stroke_color(BLACK);
+            fill_color(WHITE);
+            switch (entry.mark) {
+            case LegendMark::major_triad:
+            case LegendMark::minor_triad: {
+                const double apex = entry.mark == LegendMark::major_triad ? s : -s;
+                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(x),
+                                 static_cast<HPDF_REAL>(mid + apex));
+                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(x - s),
+                                 static_cast<HPDF_REAL>(mid - apex));
+                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(x + s),
+                                 static_cast<HPDF_REAL>(mid - apex));
+                HPDF_Page_ClosePathStroke(page_);
+                break;
+            }
+            case LegendMark::other_drive:
+                HPDF_Page_Circle(page_, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(mid),
+                                 static_cast<HPDF_REAL>(s));
+                HPDF_Page_Stroke(page_);
+                break;
+            case LegendMark::bass_note:
+                fill_color(BLACK);
+                HPDF_Page_Circle(page_, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(mid),
+                                 2.5f);
+                HPDF_Page_Fill(page_);
+                break;
+            case LegendMark::resolution:
+                line(x - s, mid, x + s, mid);
+                break;
+            case LegendMark::grey:
+                fill_color(rgb(entry.color));
+                HPDF_Page_Rectangle(page_, static_cast<HPDF_REAL>(x - s),
+                                    static_cast<HPDF_REAL>(mid - s), static_cast<HPDF_REAL>(2 * s),
+                                    static_cast<HPDF_REAL>(2 * s));
+                HPDF_Page_FillStroke(page_);
+                break;
+            case LegendMark::caption:
+                break;
+            }
+            text(label_font_, 10, BLACK, LEFT_MARGIN + 3 * s, y, within_bmp(entry.text),
+                 Align::left);
+            y -= 20;
         }
     }
 
@@ -311,6 +384,7 @@ private:
     }
 
     const PdfExportRequest& request_;
+    std::array<std::string, 12> row_labels_;
     PdfDocument document_;
     HPDF_Font helvetica_ = nullptr;
     HPDF_Font label_font_ = nullptr;

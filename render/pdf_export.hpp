@@ -8,10 +8,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tonvale {
 
 // What the PDF of a grid shows.
+// A first page before the grid's: what the grid shows and how to read it.
+struct PdfTitlePage {
+    std::string title;                      // the piece's, or the file's name
+    std::string composer;                   // empty when the score names none
+    std::vector<std::string> options_lines; // the options in force, one line each
+};
+
 struct PdfExportRequest {
     const EventMap* events = nullptr; // one column per event, in key order
     bool color = true;                // fill shapes by strength category
@@ -19,9 +27,10 @@ struct PdfExportRequest {
     bool show_entropy = false;
     std::optional<StrengthMap> strength_map;
     std::optional<RuleParams> rule_params;
-    std::string footer_file_name;        // left of the footer; empty for none
-    std::filesystem::path font_path;     // a TrueType font holding ♭, ♯ and superscripts
-    const EventLabels* labels = nullptr; // column labels other than the keys' bar.beat
+    std::string footer_file_name;           // left of the footer; empty for none
+    std::filesystem::path font_path;        // a TrueType font holding ♭, ♯ and superscripts
+    const EventLabels* labels = nullptr;    // column labels other than the keys' bar.beat
+    std::optional<PdfTitlePage> title_page; // none: the grid's pages alone
 };
 
 // Cell size and pagination on an A4 landscape page, in points.

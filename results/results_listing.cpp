@@ -1,5 +1,6 @@
 #include "results/results_listing.hpp"
 
+#include "harmony/chord_templates.hpp"
 #include "harmony/note_table.hpp"
 #include "results/repeat_removal.hpp"
 
@@ -57,6 +58,11 @@ void append_name(std::string& out, std::string_view name, const WrittenNames* na
         }
     }
     append_typeset(out, name);
+}
+
+bool is_name_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 void append_number(std::string& out, int value) {
@@ -183,6 +189,37 @@ EventMap to_event_map(const ProcessedEvents& events) {
         map.insert(map.end(), *entry);
     }
     return map;
+}
+
+std::string typeset_names_in(std::string_view text, const WrittenNames* names) {
+    std::string out;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        std::size_t end = k;
+        while (end < text.size() && is_name_character(text[end])) {
+            ++end;
+        }
+        if (end == k) {
+            out += text[k++];
+            continue;
+        }
+        const std::string_view word = text.substr(k, end - k);
+        const std::optional<ChordNameParts> parts = split_chord_name(word);
+        // The keyboard's readout writes a rootless drive's "noroot" as "no root".
+        const bool name =
+            parts && (find_template(parts->quality) != nullptr ||
+                      (parts->quality.ends_with("no") &&
+                       find_template(std::string(parts->quality) + "root") != nullptr));
+        out += name ? typeset_name(word, names) : std::string(word);
+        k = end;
+    }
+    return out;
+}
+
+std::string typeset_name(std::string_view name, const WrittenNames* names) {
+    std::string out;
+    append_name(out, name, names);
+    return out;
 }
 
 std::string typeset_accidentals(std::string_view text) {

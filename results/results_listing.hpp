@@ -44,4 +44,12 @@ EventMap to_event_map(const ProcessedEvents& events);
 // note letter's "#" becomes "♯" ("A#7b5" -> "A♯7♭5", but "7#5" keeps its "#").
 std::string typeset_accidentals(std::string_view text);
 
+// A chord or note name as the listing shows it: typeset, and with `names` its root spelled
+// as written where the names have it ("A#7" -> "A♯7", or "B♭7").
+std::string typeset_name(std::string_view name, const WrittenNames* names);
+
+// `text` with every chord or note name in it typeset so: a word is a name when it is a root
+// and a quality of the vocabulary ("F#m7", "A", "G7m9no" before "root"), so "Factor" stays.
+std::string typeset_names_in(std::string_view text, const WrittenNames* names);
+
 } // namespace tonvale

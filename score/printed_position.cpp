@@ -1,5 +1,8 @@
 #include "score/printed_position.hpp"
 
+#include "score/metre_index.hpp"
+#include "score/score_timeline.hpp"
+
 #include <algorithm>
 
 namespace tonvale {
@@ -29,6 +32,15 @@ std::optional<PrintedPosition> printed_position(const std::vector<MeasureMark>& 
     const Rational beats = position.offset_in_measure * Rational(beat_denominator, 4);
     position.beat = static_cast<int>(beats.numerator() / beats.denominator()) + 1;
     return position;
+}
+
+bool begins_with_pickup(const Score& score) {
+    if (score.measures.size() < 2) {
+        return false;
+    }
+    // The second measure starts inside the first counted bar.
+    const MetreIndex metre(build_time_signatures(score));
+    return metre.bar_of(score.measures[1].offset.to_double()) == 1;
 }
 
 } // namespace tonvale

@@ -29,4 +29,8 @@ struct PrintedPosition {
 std::optional<PrintedPosition> printed_position(const std::vector<MeasureMark>& measures,
                                                 const Rational& at, int beat_denominator);
 
+// Whether the score's first measure is shorter than a bar of its metre (a pickup), so that
+// bars counted from the metre alone run one ahead of the printed numbers.
+bool begins_with_pickup(const Score& score);
+
 } // namespace tonvale

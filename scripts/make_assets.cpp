@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -80,9 +82,11 @@ QImage info_button_image() {
     return image;
 }
 
-// Row label N names the root of grid row 12 - N (rows run F# B E A D G C F Bb Eb Ab Db).
+// Row label N names the root of grid row 12 - N (rows run F# B E A D G C F Bb Eb Ab Db),
+// both names of the four the exports name twice; the image is as wide as its name.
 QImage row_label_image(const QString& root) {
-    QImage image(48, 28, QImage::Format_ARGB32);
+    const int width = std::max(48, QFontMetrics(face(18, true)).horizontalAdvance(root) + 8);
+    QImage image(width, 28, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -106,9 +110,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::array<QString, 12> roots_by_number = {
-        QStringLiteral("D♭"), QStringLiteral("A♭"), QStringLiteral("E♭"), QStringLiteral("B♭"),
-        QStringLiteral("F"),  QStringLiteral("C"),  QStringLiteral("G"),  QStringLiteral("D"),
-        QStringLiteral("A"),  QStringLiteral("E"),  QStringLiteral("B"),  QStringLiteral("F♯")};
+        QStringLiteral("D♭/C♯"), QStringLiteral("A♭/G♯"), QStringLiteral("E♭/D♯"),
+        QStringLiteral("B♭"),    QStringLiteral("F"),     QStringLiteral("C"),
+        QStringLiteral("G"),     QStringLiteral("D"),     QStringLiteral("A"),
+        QStringLiteral("E"),     QStringLiteral("B"),     QStringLiteral("F♯/G♭")};
     bool ok = save(title_image(), output.filePath(QStringLiteral("title.png"))) &&
               save(settings_title_image(),
                    output.filePath(QStringLiteral("images/settings_title.png"))) &&

@@ -1,23 +1,28 @@
 // Saves a picture of each window of the desktop program after loading a score through
-// the same code path as "Load XML" (the grid also zoomed in and out, with a detailed
-// tooltip, and its PDF, SVG and PNG exports), and of the keyboard with a chord clicked;
+// the same code path as "Load XML" (the grid also zoomed in and out, fitted to the window,
+// with a detailed tooltip, and its PDF, SVG and PNG exports, the PDF once more with its
+// title page), of the keyboard with a chord clicked and of the whole screen at moments
+// where several windows or a tooltip matter (screen-*.png);
 // then, when a human analysis lies beside the score (`<stem>__analysis.txt` beside
 // `<stem>__score.mxl`, as in the When-in-Rome corpus, or `analysis.txt` in its folder),
 // the grid and the event details with it, opened as "Open Human Analysis..." does:
 //   tonvale-screenshots OUTPUT_FOLDER SCORE
 #include "gui/explain/event_details_window.hpp"
+#include "gui/grid/entropy_review_window.hpp"
 #include "gui/grid/grid_window.hpp"
 #include "gui/keyboard/embedded_midi_keyboard.hpp"
 #include "gui/main/midi_chord_analyzer.hpp"
 #include "gui/settings/drive_strength_parameters_dialog.hpp"
 #include "gui/settings/settings_window.hpp"
 #include "gui/widgets/dialogs.hpp"
+#include "gui/widgets/qt_dialogs.hpp"
 #include "midi/midi_probe.hpp"
 #include "render/grid_zoom.hpp"
 #include "render/key_layout.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -27,8 +32,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -44,6 +53,8 @@ public:
         : score_(std::move(score)), analysis_(std::move(analysis)), folder_(folder) {}
 
     QString export_stem = QStringLiteral("grid");
+    bool pdf_title_page = false; // the title page ticked in the PDF save dialog
+    QString go_to_bar = QStringLiteral("5");
 
     void show_message(QWidget*, tonvale::MessageKind, const QString& title,
                       const QString& text) override {
@@ -65,11 +76,29 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<QString> ask_text(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> ask_text(QWidget*, const QString& title, const QString&) override {
+        if (title == QStringLiteral("Go to Bar")) {
+            return go_to_bar;
+        }
         return std::nullopt;
     }
-    std::optional<QString> choose_folder(QWidget*, const QString&) override { return std::nullopt; }
-    void show_file(const QString&) override {}
+    std::optional<QString> choose_folder(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    bool show_file(const QString&) override { return true; }
+    std::optional<tonvale::PdfFileChoice> save_pdf_file(QWidget* parent,
+                                                        const QString& proposed) override {
+        const std::optional<QString> path =
+            save_file(parent, QStringLiteral("Save Visualization as PDF"), {}, {}, proposed);
+        if (!path) {
+            return std::nullopt;
+        }
+        return tonvale::PdfFileChoice{*path, pdf_title_page};
+    }
+    std::optional<tonvale::AnnotationOptions>
+    annotation_options(QWidget*, const std::vector<tonvale::PartInfo>&) override {
+        return tonvale::AnnotationOptions{};
+    }
 
 private:
     QString score_;
@@ -110,6 +139,36 @@ bool save(QWidget* window, const QDir& folder, const QString& name) {
     return true;
 }
 
+// The whole screen, with every window where it stands and the tooltips, which a window's
+// own picture leaves out.
+bool save_screen(const QDir& folder, const QString& name) {
+    QTest::qWait(300);
+    const QString path = folder.filePath(name);
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+        std::cerr << "cannot save " << path.toStdString() << "\n";
+        return false;
+    }
+    std::cout << path.toStdString() << "\n";
+    return true;
+}
+
+// A picture of the dialog that `open` shows modally, taken once it is up, which then is
+// cancelled.
+template <typename Open> bool save_dialog(const QDir& folder, const QString& name, Open open) {
+    bool saved = false;
+    QTimer::singleShot(600, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            saved = save(dialog, folder, name);
+            dialog->reject();
+        }
+    });
+    open();
+    if (!saved) {
+        std::cerr << "no dialog for " << name.toStdString() << "\n";
+    }
+    return saved;
+}
+
 // Draws an SVG file as Qt reads it back, to look at what the export wrote.
 bool save_svg_as_png(const QDir& folder, const QString& svg, const QString& name) {
     QSvgRenderer renderer(folder.filePath(svg));
@@ -134,6 +193,11 @@ bool save_svg_as_png(const QDir& folder, const QString& svg, const QString& name
 } // namespace
 
 int main(int argc, char** argv) {
+    // Settings (recent files, window places) of this run alone: each run opens the windows
+    // where they first open, and the user's settings stay as they were.
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings_folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
     QApplication application(argc, argv);
     if (argc != 3) {
         std::cerr << "usage: tonvale-screenshots OUTPUT_FOLDER SCORE\n";
@@ -188,12 +252,30 @@ int main(int argc, char** argv) {
         ok = save(grid, folder, QStringLiteral("grid-zoomed-in.png")) && ok;
         grid->zoom_by_keys(tonvale::MIN_ZOOM_LEVEL);
         ok = save(grid, folder, QStringLiteral("grid-zoomed-out.png")) && ok;
+        grid->fit_action->trigger();
+        ok = save(grid, folder, QStringLiteral("grid-fit-to-window.png")) && ok;
         grid->zoom_reset_action->trigger();
+        // A bar picked by "Go to Bar...", marked in the listing and the grid, then the
+        // next column stepped to by the Right key.
+        window.go_to_bar_action->trigger();
+        grid->step_column(1);
+        ok = save_screen(folder, QStringLiteral("screen-go-to-bar.png")) && ok;
         grid->show_resolutions_var->setChecked(true);
         grid->show_entropy_var->setChecked(true);
         ok = save(grid, folder, QStringLiteral("grid-entropy-arrows.png")) && ok;
         // grid.pdf, grid.svg and grid-export.png, with arrows and the entropy band.
         grid->export_pdf();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* review = qobject_cast<tonvale::EntropyReviewWindow*>(top)) {
+                ok = save(review, folder, QStringLiteral("entropy-review.png")) && ok;
+            }
+        }
+        // grid-title.pdf: the same with the page of title, options and legend first.
+        dialogs.export_stem = QStringLiteral("grid-title");
+        dialogs.pdf_title_page = true;
+        grid->export_pdf();
+        dialogs.export_stem = QStringLiteral("grid");
+        dialogs.pdf_title_page = false;
         grid->export_picture(tonvale::PictureFormat::svg);
         grid->export_picture(tonvale::PictureFormat::png);
         ok = save_svg_as_png(folder, QStringLiteral("grid.svg"), QStringLiteral("grid-svg.png")) &&
@@ -223,6 +305,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         ok = save(grid, folder, QStringLiteral("grid-detailed-tooltip.png")) && ok;
+        ok = save_screen(folder, QStringLiteral("screen-grid-tooltip.png")) && ok;
         grid->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -234,7 +317,19 @@ int main(int argc, char** argv) {
     if (!keys.empty()) {
         window.open_event_details(keys[std::min<std::size_t>(2, keys.size() - 1)]);
         ok = save(window.event_details_window(), folder, QStringLiteral("event-details.png")) && ok;
+        // The same event, and the grid, with bars as printed and names as written.
+        show_with(tonvale::DisplayOptions{.bars_as_printed = true, .names_as_written = true});
+        ok = save(window.event_details_window(), folder,
+                  QStringLiteral("event-details-as-printed-and-written.png")) &&
+             ok;
         window.event_details_window()->close();
+        window.show_grid_window();
+        if (QWidget* grid = window.grid_window()) {
+            ok = save(grid, folder, QStringLiteral("grid-as-printed-and-written.png")) && ok;
+            grid->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        show_with(tonvale::DisplayOptions{});
     }
     window.open_score_report();
     ok = save(window.score_report_window(), folder, QStringLiteral("score-report.png")) && ok;
@@ -273,6 +368,32 @@ int main(int argc, char** argv) {
             ok = save(settings, folder, QStringLiteral("settings.png")) && ok;
         }
     }
+    // The main and settings windows side by side on the screen, as they open.
+    ok = save_screen(folder, QStringLiteral("screen-main-settings.png")) && ok;
+
+    // The recent files with their folders, and the program's own dialogs: the choices of an
+    // annotated score, the PDF's save dialog with its title page, Go to Bar.
+    window.recent_menu->popup(window.mapToGlobal(QPoint(40, 40)));
+    ok = save(window.recent_menu, folder, QStringLiteral("menu-recent-files.png")) && ok;
+    window.recent_menu->hide();
+    tonvale::QtDialogs real_dialogs;
+    if (window.session().score()) {
+        ok = save_dialog(folder, QStringLiteral("dialog-annotation-choices.png"),
+                         [&] {
+                             real_dialogs.annotation_options(&window,
+                                                             window.session().score()->parts);
+                         }) &&
+             ok;
+    }
+    ok = save_dialog(folder, QStringLiteral("dialog-pdf-save.png"),
+                     [&] { real_dialogs.save_pdf_file(&window, QStringLiteral("grid.pdf")); }) &&
+         ok;
+    ok = save_dialog(folder, QStringLiteral("dialog-go-to-bar.png"),
+                     [&] {
+                         real_dialogs.ask_text(&window, QStringLiteral("Go to Bar"),
+                                               QStringLiteral("Bar:"));
+                     }) &&
+         ok;
 
     tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
                                                   window.session().options().custom_strength_map,

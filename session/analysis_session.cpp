@@ -1,6 +1,7 @@
 #include "session/analysis_session.hpp"
 
 #include "analysis/analysis.hpp"
+#include "analysis/analysis_option_rules.hpp"
 #include "base/atomic_file.hpp"
 #include "base/bounded_file.hpp"
 #include "base/error.hpp"
@@ -15,6 +16,7 @@
 #include "session/internal/written_names.hpp"
 
 #include <exception>
+#include <map>
 #include <system_error>
 
 namespace tonvale {
@@ -279,6 +281,22 @@ PdfExportRequest AnalysisSession::pdf_request(const GridPdfStyle& style, const E
     request.footer_file_name = footer_file_name();
     request.font_path = pdf_font_path();
     request.labels = event_labels();
+    if (style.title_page) {
+        PdfTitlePage title_page;
+        if (score_) {
+            const ScoreTitles& titles = score_->titles;
+            title_page.title = !titles.work_title.empty() && !titles.movement_title.empty()
+                                   ? titles.work_title + " — " + titles.movement_title
+                               : !titles.work_title.empty() ? titles.work_title
+                                                            : titles.movement_title;
+            title_page.composer = titles.composer;
+        }
+        if (title_page.title.empty()) {
+            title_page.title = input_name();
+        }
+        title_page.options_lines = {options_summary(options_)};
+        request.title_page = std::move(title_page);
+    }
     return request;
 }
 
@@ -318,9 +336,15 @@ std::string AnalysisSession::annotated_score(const AnnotationOptions& options,
     if (!can_annotate_score()) {
         throw Error("No analysis of a score to annotate.");
     }
-    return annotate_score_file(
-        score_file_bytes_, *score_,
-        event_marks(*events_, onsets_, options_.custom_strength_map, rule_params_), options, kind);
+    // Spelled as the score writes each event's notes, the listing's names as written.
+    std::optional<EventLabels> written;
+    if (!options.analysis_spelling) {
+        add_written_names(written.emplace(), *detailed_score(), *provenance());
+    }
+    return annotate_score_file(score_file_bytes_, *score_,
+                               event_marks(*events_, onsets_, options_.custom_strength_map,
+                                           rule_params_, written ? &*written : nullptr),
+                               options, kind);
 }
 
 void AnalysisSession::save_annotated_score(const std::filesystem::path& path,

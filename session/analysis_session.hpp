@@ -27,6 +27,7 @@ struct GridPdfStyle {
     bool color = true;
     bool show_resolutions = false;
     bool show_entropy = false;
+    bool title_page = false; // a first page with the title, composer, options and legend
 };
 
 // One loaded input and its analysis, as the desktop program and tonvale-cli both hold

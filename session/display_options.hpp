@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tonvale {
 
 // How the views label events, apart from the analysis: off by default, so that every
@@ -14,5 +16,10 @@ struct DisplayOptions {
 
     friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };
+
+// Which labelling is in force, for the options line: "Bars: counted from the metre" or
+// "Bars: as printed", then "Names: sharps" or "Names: as written". With `pickup` (the
+// score begins with one) and bars counted, says so with the switch that follows the score.
+std::string labelling_summary(const DisplayOptions& display, bool pickup);
 
 } // namespace tonvale

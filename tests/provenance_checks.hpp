@@ -8,6 +8,7 @@
 #include "analysis/event_scan.hpp"
 #include "analysis/note_events.hpp"
 #include "analysis/time_segment_analysis.hpp"
+#include "harmony/chord_templates.hpp"
 #include "harmony/note_table.hpp"
 #include "score/metre_index.hpp"
 
@@ -38,6 +39,31 @@ inline PitchClassMask pitch_classes_of(const std::vector<NoteSource>& sources) {
         mask |= static_cast<PitchClassMask>(1u << (source.pitch % 12));
     }
     return mask;
+}
+
+// The pitch classes an event's drives stand for: each drive's tones on its root (its
+// template leaves out what its name omits). Every one of them must be among the pitch
+// classes of the notes named behind the event.
+template <typename Chords>
+PitchClassMask chord_tones_of(const Chords& chords) {
+    PitchClassMask mask = 0;
+    for (const std::string& name : chords) {
+        const std::optional<ChordNameParts> parts = split_chord_name(name);
+        const ChordTemplate* chord = parts ? find_template(parts->quality) : nullptr;
+        if (chord != nullptr) {
+            for (int interval : chord->intervals) {
+                mask |=
+                    static_cast<PitchClassMask>(1u << ((parts->root_pitch_class + interval) % 12));
+            }
+        }
+    }
+    return mask;
+}
+
+inline void expect_named(PitchClassMask named, PitchClassMask wanted, const std::string& at) {
+    EXPECT_EQ(wanted & ~named, 0) << at << ": " << ::testing::PrintToString(pitch_class_set(wanted))
+                                  << " not all among the notes' "
+                                  << ::testing::PrintToString(pitch_class_set(named));
 }
 
 // Checks each note on its own: it exists, sounds that pitch, and fits how it was found.
@@ -229,9 +255,11 @@ check_provenance(const Score& score, const AnalysisOptions& options, const std::
             ADD_FAILURE() << at << ": no notes";
             continue;
         }
-        EXPECT_EQ(pitch_class_set(pitch_classes_of(found->second)),
-                  pitch_class_set(event.event_notes))
-            << at;
+        // Each time point of the event's beat adds the notes it examined; the last one
+        // gives the event's own set.
+        const PitchClassMask named = pitch_classes_of(found->second);
+        expect_named(named, event.event_notes, at);
+        expect_named(named, chord_tones_of(event.chords.to_set()), at);
         notes.check_all(found->second, at);
     }
 
@@ -273,7 +301,9 @@ check_provenance(const Score& score, const AnalysisOptions& options, const std::
             }
         }
         EXPECT_EQ(std::set<NoteSource>(sources.begin(), sources.end()), gathered) << at;
-        EXPECT_EQ(pitch_class_set(pitch_classes_of(sources)), pitch_class_set(examined)) << at;
+        const PitchClassMask named = pitch_classes_of(sources);
+        expect_named(named, examined, at);
+        expect_named(named, chord_tones_of(event->second.chords), at);
         notes.check_all(sources, at);
     }
     return {traced, std::move(provenance)};

@@ -166,11 +166,15 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
             event.event_pitches = pitches;
             event.basses.insert_spelled(root_name_index(pitches.lowest() % 12));
             if (provenance != nullptr) {
+                // The window's chords join those already filed at its key, and so do its
+                // notes; a longer window from the same note repeats the shorter one's.
                 std::vector<NoteSource>& sources = (*provenance)[melodic.keys[window[0].key]];
-                sources.clear();
                 for (int k = 0; k < size; ++k) {
-                    sources.push_back(
-                        {window[k].element, window[k].pitch, FoundBy::Arpeggio, window[0].offset});
+                    const NoteSource source{window[k].element, window[k].pitch, FoundBy::Arpeggio,
+                                            window[0].offset};
+                    if (std::find(sources.begin(), sources.end(), source) == sources.end()) {
+                        sources.push_back(source);
+                    }
                 }
             }
         }

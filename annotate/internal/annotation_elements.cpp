@@ -2,7 +2,6 @@
 
 #include "base/error.hpp"
 #include "base/number_text.hpp"
-#include "harmony/note_table.hpp"
 
 #include <array>
 #include <cstdint>
@@ -24,10 +23,16 @@ std::string degree(int value, int alter, std::string_view type) {
 }
 
 // Every quality of the chord vocabulary, as the kind of the chord it is drawn from with the
-// degrees it adds, alters or leaves out: editors that name a chord from its kind and
-// degrees ignore the kind's text, so these carry the meaning ("7no1" for a dominant seventh
-// without its root).
+// degrees it adds, alters or leaves out. Editors that name a chord from its kind and
+// degrees ignore the kind's text, so these carry the meaning: MuseScore spells the degrees
+// out ("7no1" for a dominant seventh without its root), and musicxml2ly turns the kind
+// into LilyPond's chord modifiers, where "major", "minor" and "augmented" become power
+// chords (":5", ":m5", ":aug5", which LilyPond prints as "E5"): a triad adds its third
+// so that LilyPond sounds and names the triad. A half-diminished seventh is a minor
+// seventh with a flat fifth, since musicxml2ly's ":dim5m7" loses its minor third.
 const std::array<KindOfQuality, 14>& kinds() {
+    static const std::string major_third = degree(3, 0, "add");
+    static const std::string minor_third = degree(3, -1, "add");
     static const std::string flat_fifth = degree(5, -1, "alter");
     static const std::string minor_ninth = degree(9, -1, "add");
     static const std::string no_root = degree(1, 0, "subtract");
@@ -35,14 +40,14 @@ const std::array<KindOfQuality, 14>& kinds() {
     static const std::string no_fifth = degree(5, 0, "subtract");
     static const std::string minor_ninth_no_root = minor_ninth + no_root;
     static const std::array<KindOfQuality, 14> table = {{
-        {"", "major", ""},
-        {"m", "minor", ""},
-        {"aug", "augmented", ""},
+        {"", "major", major_third},
+        {"m", "minor", minor_third},
+        {"aug", "augmented", major_third},
         {"7", "dominant", ""},
         {"7b5", "dominant", flat_fifth},
         {"7#5", "augmented-seventh", ""},
         {"m7", "minor-seventh", ""},
-        {"\u00f87", "half-diminished", ""},
+        {"\u00f87", "minor-seventh", flat_fifth},
         {"7m9noroot", "dominant", minor_ninth_no_root},
         {"7no3", "dominant", no_third},
         {"7no5", "dominant", no_fifth},
@@ -119,6 +124,16 @@ std::string offset_element(const std::optional<Rational>& offset) {
     return offset ? "<offset>" + divisions_text(*offset) + "</offset>" : std::string();
 }
 
+// A letter from A to G and only sharps or only flats after it: "A#", "Bb", "Fbb", "E#".
+bool is_note_name(std::string_view name) {
+    if (name.empty() || name[0] < 'A' || name[0] > 'G') {
+        return false;
+    }
+    const std::string_view signs = name.substr(1);
+    return signs.find_first_not_of('#') == std::string_view::npos ||
+           signs.find_first_not_of('b') == std::string_view::npos;
+}
+
 // <root-step> and <root-alter> (or the bass's) of a note name such as "A#" or "Bb".
 std::string spelled(std::string_view note, std::string_view element) {
     int alter = 0;
@@ -136,24 +151,24 @@ std::string spelled(std::string_view note, std::string_view element) {
 
 } // namespace
 
-std::string harmony_element(std::string_view chord, std::optional<std::string_view> bass,
+std::string harmony_element(std::string_view root, std::string_view quality,
+                            std::optional<std::string_view> bass,
                             const std::optional<Rational>& offset) {
-    const std::optional<ChordNameParts> parts = split_chord_name(chord);
-    if (!parts) {
-        throw Error("the chord \"" + std::string(chord) + "\" has no root to write");
+    if (!is_note_name(root)) {
+        throw Error("the chord root \"" + std::string(root) + "\" is not a note name");
     }
     std::string_view kind = "other";
     std::string_view degrees;
     for (const KindOfQuality& entry : kinds()) {
-        if (entry.quality == parts->quality) {
+        if (entry.quality == quality) {
             kind = entry.kind;
             degrees = entry.degrees;
         }
     }
-    std::string element = "<harmony print-frame=\"no\"><root>" + spelled(parts->root, "root") +
-                          "</root><kind text=\"" + escaped(parts->quality) + "\">" +
-                          std::string(kind) + "</kind>";
-    if (bass && note_to_semitone(*bass)) {
+    std::string element = "<harmony print-frame=\"no\"><root>" + spelled(root, "root") +
+                          "</root><kind text=\"" + escaped(quality) + "\">" + std::string(kind) +
+                          "</kind>";
+    if (bass && is_note_name(*bass)) {
         element += "<bass>" + spelled(*bass, "bass") + "</bass>";
     }
     element += std::string(degrees) + offset_element(offset) + "</harmony>";

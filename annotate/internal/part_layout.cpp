@@ -78,6 +78,7 @@ private:
     void read_note(XmlPullReader& xml, std::size_t tag, MeasureLayout& measure) {
         bool chord = false;
         bool grace = false;
+        bool rest = false;
         std::optional<std::string_view> duration;
         // A note's chord and grace marks come before its <duration>; nothing after it
         // matters here.
@@ -89,12 +90,15 @@ private:
             }
             chord = chord || xml.named("chord");
             grace = grace || xml.named("grace");
+            rest = rest || xml.named("rest");
             xml.skip_rest();
         }
         if (chord) {
             return;
         }
-        measure.points.push_back(point(tag, true));
+        // A grace note leans on the note after it, which starts at the same time: a
+        // harmony goes before that one.
+        measure.points.push_back(point(tag, !grace, rest));
         if (!grace) {
             clock_.advance(ticks(duration));
         }
@@ -121,8 +125,9 @@ private:
         return PartClock::Ticks::of(quantity(*duration, "a duration"));
     }
 
-    InsertionPoint point(std::size_t byte, bool note_starts) const {
-        return {byte, clock_.now().quarters() - measure_start_, clock_.divisions(), note_starts};
+    InsertionPoint point(std::size_t byte, bool note_starts, bool rest = false) const {
+        return {byte, clock_.now().quarters() - measure_start_, clock_.divisions(), note_starts,
+                rest};
     }
 
     const std::string& document_;

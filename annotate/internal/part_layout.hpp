@@ -17,7 +17,8 @@ struct InsertionPoint {
     std::size_t byte = 0;     // offset of the tag to insert before, in the document as read
     Rational position;        // the cursor there, in quarter notes from the measure's start
     Rational divisions{1};    // the <divisions> in force there (ticks per quarter note)
-    bool note_starts = false; // a note, rest or grace note starts here, at `position`
+    bool note_starts = false; // a note or rest (not a grace note) starts here, at `position`
+    bool rest = false;        // what starts here is a rest
 };
 
 // One measure of the part being annotated (a partwise <measure>, or the part's <part>

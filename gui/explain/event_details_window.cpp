@@ -6,7 +6,6 @@
 #include "gui/widgets/look.hpp"
 #include "gui/widgets/session_controller.hpp"
 #include "gui/widgets/window_naming.hpp"
-#include "scoring/explanation_text.hpp"
 #include "session/analysis_session.hpp"
 #include "session/event_lookup.hpp"
 
@@ -33,7 +32,7 @@ QString text_of(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QStringList note_row(const DetailedNote& note) {
+QStringList note_row(const DetailedNote& note, bool as_written) {
     QString part = note.part_id ? text_of(*note.part_id) : QStringLiteral("–");
     if (note.part_name && !note.part_name->empty()) {
         part += QStringLiteral(" (%1)").arg(text_of(*note.part_name));
@@ -47,8 +46,11 @@ QStringList note_row(const DetailedNote& note) {
             text_of(note.voice),
             note.position ? text_of(note.position->measure_number) : QStringLiteral("–"),
             note.position ? QString::number(note.position->beat) : QStringLiteral("–"),
-            text_of(pitch_text(note.sounding_pitch)),
-            text_of(pitch_text(note.written_pitch)),
+            text_of(as_written ? spelled_pitch_text(note.sounding_pitch, note.letter)
+                               : pitch_text(note.sounding_pitch)),
+            text_of(as_written && note.written_pitch == note.sounding_pitch
+                        ? spelled_pitch_text(note.written_pitch, note.letter)
+                        : pitch_text(note.written_pitch)),
             found};
 }
 
@@ -56,11 +58,25 @@ QString bar_and_beat(const EventKey& key) {
     return QStringLiteral("Bar %1, Beat %2").arg(key.bar).arg(key.beat);
 }
 
-QString place_text(const EventDetails& details) {
+// With bars as printed the heading names the event as the listing does, then the bar
+// counted from the metre where that differs.
+QString place_text(const EventDetails& details, const EventLabels* labels, bool bars_as_printed) {
+    const EventKey& key = details.key;
+    if (bars_as_printed) {
+        const EventLabel label = label_of(key, labels);
+        QString text = QStringLiteral("Bar %1, Beat %2 (%3)")
+                           .arg(text_of(label.bar))
+                           .arg(label.beat)
+                           .arg(text_of(key.time_signature));
+        if (label.bar != std::to_string(key.bar) || label.beat != key.beat) {
+            text += QStringLiteral(" · counted bar %1, beat %2").arg(key.bar).arg(key.beat);
+        }
+        return text;
+    }
     QString text = QStringLiteral("Bar %1, Beat %2 (%3)")
-                       .arg(details.key.bar)
-                       .arg(details.key.beat)
-                       .arg(text_of(details.key.time_signature));
+                       .arg(key.bar)
+                       .arg(key.beat)
+                       .arg(text_of(key.time_signature));
     if (details.printed) {
         text += QStringLiteral(" · printed measure %1, beat %2")
                     .arg(text_of(details.printed->measure_number))
@@ -163,13 +179,18 @@ void EventDetailsWindow::show_event(const EventKey& key) {
         return;
     }
     shown_ = key;
-    place_label->setText(place_text(*details));
+    const DisplayOptions& display = session_.display_options();
+    const EventLabels* labels = session_.event_labels();
+    const EventLabel label = label_of(key, labels);
+    const WrittenNames* names = display.names_as_written ? &label.names : nullptr;
+    place_label->setText(place_text(*details, labels, display.bars_as_printed));
     show_analysed_chord(key);
     notes_table->setRowCount(0);
     if (details->notes_known) {
         notes_table->setRowCount(static_cast<int>(details->notes.size()));
         for (int row = 0; row < notes_table->rowCount(); ++row) {
-            const QStringList cells = note_row(details->notes[static_cast<std::size_t>(row)]);
+            const QStringList cells =
+                note_row(details->notes[static_cast<std::size_t>(row)], names != nullptr);
             for (int column = 0; column < cells.size(); ++column) {
                 notes_table->setItem(row, column, new QTableWidgetItem(cells[column]));
             }
@@ -180,7 +201,7 @@ void EventDetailsWindow::show_event(const EventKey& key) {
         notes_table->setToolTip(
             QStringLiteral("The events were read from an analysis file, which keeps no notes."));
     }
-    strengths_text->setPlainText(text_of(drives_and_entropy_text(details->explanation)));
+    strengths_text->setPlainText(text_of(strengths_summary_text(details->explanation, names)));
     colour_check_marks(strengths_text->document());
     pitch_classes_.clear();
     for (int pitch_class : pitch_classes_of(*details)) {

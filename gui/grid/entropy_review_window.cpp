@@ -6,6 +6,7 @@
 #include "gui/widgets/look.hpp"
 #include "gui/widgets/session_controller.hpp"
 #include "gui/widgets/window_naming.hpp"
+#include "gui/widgets/window_place.hpp"
 #include "render/grid_screen.hpp"
 
 #include <QFont>
@@ -76,6 +77,7 @@ EntropyReviewWindow::EntropyReviewWindow(const QString& text, const SessionContr
     }
     connect(&controller.notifier(), &SessionNotifier::analysis_changed, this,
             &EntropyReviewWindow::follow_analysis);
+    new SecondaryWindow(*this, QStringLiteral("entropy-review"));
 }
 
 void EntropyReviewWindow::show_text(const QString& text) {
@@ -106,7 +108,10 @@ void EntropyReviewWindow::save() {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Error"),
                               QStringLiteral("Failed to save entropy info:\n%1")
                                   .arg(QString::fromStdString(error.what())));
+        return;
     }
+    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Saved"),
+                          QStringLiteral("Entropy review saved to %1").arg(*path));
 }
 
 } // namespace tonvale

@@ -26,12 +26,13 @@ public:
                         QWidget* parent);
 
     void save();
+    // Shows `text` in place of what the window showed.
+    void show_text(const QString& text);
 
     QPlainTextEdit* text_area = nullptr;
     QPushButton* save_btn = nullptr;
 
 private:
-    void show_text(const QString& text);
     void follow_analysis();
 
     const AnalysisSession& session_;

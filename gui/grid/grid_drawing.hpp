@@ -95,6 +95,10 @@ public:
     // and stride hang on the widest label of the whole grid, not of the columns shown,
     // so that they stay put while scrolling.
     PlacedLabels column_labels(int first, int last, double scale, QPointF origin);
+    // The names of the rows, top to bottom, as the labels have them (grid_row_labels).
+    std::array<std::string, 12> row_labels() const {
+        return grid_row_labels(labels_ ? &*labels_ : nullptr);
+    }
 
 private:
     const std::vector<std::string_view>& categories_of(std::size_t column);

@@ -23,19 +23,19 @@ void report_nothing_to_export(Dialogs& dialogs, QWidget* parent) {
 void export_grid_pdf(Dialogs& dialogs, QWidget* parent, const AnalysisSession& session,
                      const GridPdfStyle& style, const std::optional<StrengthMap>& strength_map,
                      const std::optional<RuleParams>& rule_params) {
-    const auto path =
-        dialogs.save_file(parent, QStringLiteral("Save Visualization as PDF"),
-                          {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"),
-                          proposed_name(QString::fromStdString(session.suggested_stem()), ".pdf"));
-    if (!path) {
+    const auto chosen = dialogs.save_pdf_file(
+        parent, proposed_name(QString::fromStdString(session.suggested_stem()), ".pdf"));
+    if (!chosen) {
         return;
     }
     if (!session.has_listed_events()) {
         report_nothing_to_export(dialogs, parent);
         return;
     }
-    export_reporting(dialogs, parent, QStringLiteral("PDF"), *path, [&] {
-        session.export_grid_pdf(style, strength_map, rule_params, path_of(*path));
+    GridPdfStyle written = style;
+    written.title_page = chosen->title_page;
+    export_reporting(dialogs, parent, QStringLiteral("PDF"), chosen->path, [&] {
+        session.export_grid_pdf(written, strength_map, rule_params, path_of(chosen->path));
     });
 }
 

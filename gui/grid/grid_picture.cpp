@@ -57,9 +57,9 @@ void paint_grid_picture(QPainter& painter, GridDrawing& drawing, const GridPictu
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     painter.setFont(grid_font(ROW_NAME_PIXELS));
     painter.setPen(Qt::black);
+    const std::array<std::string, 12> rows = drawing.row_labels();
     for (int r = 0; r < GRID_ROWS; ++r) {
-        const QString name =
-            QString::fromStdString(pdf_row_label(GRID_ROOTS[static_cast<std::size_t>(r)]));
+        const QString name = QString::fromStdString(rows[static_cast<std::size_t>(r)]);
         painter.drawText(QRect(0, cell_centre_y(r) - 15, LABEL_COLUMN_WIDTH - 8, 30),
                          Qt::AlignRight | Qt::AlignVCenter, name);
     }

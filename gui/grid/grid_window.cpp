@@ -11,9 +11,11 @@
 #include "gui/widgets/look.hpp"
 #include "gui/widgets/session_controller.hpp"
 #include "gui/widgets/window_naming.hpp"
+#include "gui/widgets/window_place.hpp"
 #include "harmony/chord_families.hpp"
 #include "harmony/note_table.hpp"
 #include "render/chord_categories.hpp"
+#include "render/grid_layout.hpp"
 #include "render/grid_zoom.hpp"
 #include "session/analysis_session.hpp"
 
@@ -35,9 +37,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tonvale {
+
+namespace {
+
+constexpr int MIN_CANVAS_HEIGHT = 4 * CELL_SIZE;
+constexpr int STEP_TO_FIRST = std::numeric_limits<int>::min();
+constexpr int STEP_TO_LAST = std::numeric_limits<int>::max();
+// The lines where a bar starts: darker than the grid's own lines, lighter than its shapes;
+// drawn only where neighbouring ones stand this many pixels apart.
+const QColor BAR_LINE_COLOR(QStringLiteral("#a8a8a8"));
+constexpr double MIN_BAR_LINE_GAP = 4;
+
+} // namespace
 
 GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(controller.session()), controller_(controller),
@@ -108,6 +123,25 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
                               QStringLiteral("Ctrl++; Ctrl+="), 1);
     zoom_reset_action =
         add_zoom(QStringLiteral("Actual Size"), QStringLiteral("1:1"), QStringLiteral("Ctrl+0"), 0);
+    fit_action = new QAction(QStringLiteral("Fit to Window"), this);
+    fit_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+9")));
+    addAction(fit_action);
+    connect(fit_action, &QAction::triggered, this, &GridWindow::fit_to_window);
+    QPushButton* fit_button = add_button(QStringLiteral("Fit"));
+    fit_button->setToolTip(QStringLiteral("Fit to Window (") +
+                           fit_action->shortcut().toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+    fit_button->setFocusPolicy(Qt::NoFocus);
+    connect(fit_button, &QPushButton::clicked, fit_action, &QAction::trigger);
+    // The arrows step the marked column, whatever control of the window has the focus.
+    for (const auto& [keys, step] :
+         {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Right, 1},
+          std::pair{Qt::Key_Home, STEP_TO_FIRST}, std::pair{Qt::Key_End, STEP_TO_LAST}}) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(keys));
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, step = step] { step_column(step); });
+    }
     connect(show_resolutions_var, &QCheckBox::toggled, this, &GridWindow::redraw);
     connect(color_pdf_var, &QCheckBox::toggled, this, &GridWindow::redraw);
     connect(show_entropy_var, &QCheckBox::toggled, this, &GridWindow::redraw_entropy);
@@ -123,16 +157,25 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
             [this] { export_picture(PictureFormat::png); });
 
     label_column = new GridLabelColumn(this);
+    label_column->name_rows(grid_row_labels(labels ? &*labels : nullptr));
     canvas = new GridCanvas(*this);
     scroll_bar = new QScrollBar(Qt::Horizontal, this);
     vertical_scroll_bar = new QScrollBar(Qt::Vertical, this);
     vertical_scroll_bar->hide();
-    connect(scroll_bar, &QScrollBar::valueChanged, canvas, qOverload<>(&QWidget::update));
+    // A tooltip names what lay under the pointer before the drawing moved: it goes.
+    connect(scroll_bar, &QScrollBar::valueChanged, this, [this] {
+        tooltip->hide();
+        canvas->update();
+    });
     connect(vertical_scroll_bar, &QScrollBar::valueChanged, this, [this](int value) {
+        tooltip->hide();
         label_column->follow(zoom(), value);
         canvas->update();
     });
-    tooltip = new QLabel(canvas);
+    // A window of its own, as the desktop's tooltips are: never cut at the grid's edge.
+    tooltip = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    tooltip->setAttribute(Qt::WA_ShowWithoutActivating);
+    tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
     tooltip->setStyleSheet(
         QStringLiteral("QLabel { background: #008080; color: white; border: 1px solid black; }"));
     tooltip->setFont(ui_font(10));
@@ -166,6 +209,10 @@ GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget*
     draw_grid();
     update_legend();
     show_analysis_row();
+    // All rows at once where the screen allows (Qt would open a window at two thirds of
+    // the screen's height); SecondaryWindow keeps it within the screen.
+    resize(sizeHint());
+    new SecondaryWindow(*this, QStringLiteral("grid"));
 }
 
 // The canvas paints from this window's state and may still get events (a leave or a
@@ -213,6 +260,7 @@ void GridWindow::follow_analysis() {
     // The scroll bars keep their places, held within the new drawing's size.
     const std::optional<EventKey> marked = selected_event();
     take_session_results();
+    label_column->name_rows(grid_row_labels(labels ? &*labels : nullptr));
     selected_column_ = marked ? column_of(*marked) : std::nullopt;
     tooltip->hide();
     redraw();
@@ -278,15 +326,51 @@ std::optional<std::size_t> GridWindow::column_of(const EventKey& key) const {
 }
 
 double GridWindow::zoom() const {
-    return zoom_factor(zoom_level_);
+    if (!fitted_) {
+        return zoom_factor(zoom_level_);
+    }
+    const bool entropy = entropy_points && show_entropy_var->isChecked();
+    return std::min(1.0, static_cast<double>(canvas->height()) / drawing_.height(entropy));
+}
+
+double GridWindow::zoom_x() const {
+    if (!fitted_) {
+        return zoom_factor(zoom_level_);
+    }
+    return std::min(1.0, static_cast<double>(canvas->width()) / drawing_.width());
+}
+
+void GridWindow::fit_to_window() {
+    fitted_ = true;
+    tooltip->hide();
+    update_scroll_range();
+    scroll_bar->setValue(0);
+    vertical_scroll_bar->setValue(0);
+    canvas->update();
+}
+
+void GridWindow::step_column(int step) {
+    const auto n = static_cast<long>(sorted_events.size());
+    if (n == 0) {
+        return;
+    }
+    long column = 0;
+    if (step == STEP_TO_LAST) {
+        column = n - 1;
+    } else if (step != STEP_TO_FIRST && selected_column_) {
+        column = std::clamp(static_cast<long>(*selected_column_) + step, 0L, n - 1);
+    }
+    // Through the session, so that the listing marks the same event.
+    controller_.select_event(sorted_events[static_cast<std::size_t>(column)]);
 }
 
 void GridWindow::update_scroll_range() {
     const double scale = zoom();
-    const int width = static_cast<int>(std::ceil(drawing_.width() * scale));
+    const double scale_x = zoom_x();
+    const int width = static_cast<int>(std::ceil(drawing_.width() * scale_x));
     const int visible = canvas->width();
     scroll_bar->setPageStep(std::max(1, visible));
-    scroll_bar->setSingleStep(std::max(1, static_cast<int>(CELL_SIZE * scale)));
+    scroll_bar->setSingleStep(std::max(1, static_cast<int>(CELL_SIZE * scale_x)));
     scroll_bar->setRange(0, std::max(0, width - visible));
 
     const int drawing_height = drawing_.height(entropy_points && show_entropy_var->isChecked());
@@ -297,7 +381,7 @@ void GridWindow::update_scroll_range() {
     vertical_scroll_bar->setRange(0, std::max(0, height - visible_height));
     vertical_scroll_bar->setVisible(height > visible_height);
     label_column->follow(scale, vertical_scroll_bar->value());
-    zoom_label->setText(QStringLiteral("%1%").arg(std::lround(scale * 100)));
+    zoom_label->setText(QStringLiteral("%1%").arg(std::lround(scale_x * 100)));
 }
 
 void GridWindow::update_legend() {
@@ -333,7 +417,7 @@ GridDrawingStyle GridWindow::drawing_style() const {
 }
 
 std::pair<int, int> GridWindow::visible_columns() const {
-    const double scale = zoom();
+    const double scale = zoom_x();
     const auto column_at = [&](double x) {
         return static_cast<int>(std::floor((x / scale - PADDING) / CELL_SIZE));
     };
@@ -348,8 +432,9 @@ void GridWindow::paint_canvas(QPainter& painter) {
     const double scale = zoom();
     painter.save();
     painter.translate(-canvas->scroll_x(), -canvas->scroll_y());
-    painter.scale(scale, scale);
+    painter.scale(zoom_x(), scale);
     drawing_.paint(painter, first, last, drawing_style());
+    paint_bar_lines(painter, first, last);
     painter.restore();
     // The labels stay at the top while the rows scroll under them.
     if (canvas->scroll_y() > 0) {
@@ -358,15 +443,39 @@ void GridWindow::paint_canvas(QPainter& painter) {
     paint_column_labels(painter, visible_column_labels());
 }
 
+void GridWindow::paint_bar_lines(QPainter& painter, int first, int last) const {
+    const double scale = zoom_x();
+    painter.setPen(QPen(BAR_LINE_COLOR, 0));
+    double last_drawn = -MIN_BAR_LINE_GAP;
+    for (int c = std::max(first, 1); c < last; ++c) {
+        const auto column = static_cast<std::size_t>(c);
+        const double x = PADDING + c * CELL_SIZE;
+        if (sorted_events[column].bar == sorted_events[column - 1].bar ||
+            (x - last_drawn) * scale < MIN_BAR_LINE_GAP) {
+            continue;
+        }
+        painter.drawLine(QPointF(x, PADDING), QPointF(x, PADDING + GRID_ROWS * CELL_SIZE));
+        last_drawn = x;
+    }
+}
+
 PlacedLabels GridWindow::visible_column_labels() {
     const auto [first, last] = visible_columns();
-    return drawing_.column_labels(first, last, zoom(), QPointF(-canvas->scroll_x(), 0));
+    // Across at the columns' scale, in the margin that the rows' scale gives.
+    const double scale_x = zoom_x();
+    PlacedLabels placed = drawing_.column_labels(
+        first, last, scale_x, QPointF(-canvas->scroll_x(), (zoom() - scale_x) * PADDING / 2));
+    // A label cut at the canvas's edge would read as another bar's ("70.1" as "0.1").
+    const double right = canvas->width();
+    std::erase_if(placed.labels, [right](const PlacedLabel& label) {
+        return label.box.left() < 0 || label.box.right() > right;
+    });
+    return placed;
 }
 
 QPointF GridWindow::drawing_point(QPoint canvas_position) const {
-    const double scale = zoom();
-    return {(canvas_position.x() + canvas->scroll_x()) / scale,
-            (canvas_position.y() + canvas->scroll_y()) / scale};
+    return {(canvas_position.x() + canvas->scroll_x()) / zoom_x(),
+            (canvas_position.y() + canvas->scroll_y()) / zoom()};
 }
 
 DriveDetail GridWindow::drive_detail(const ChordPosition& drive) const {
@@ -394,7 +503,11 @@ void GridWindow::on_mouse_move(QPoint canvas_position) {
     }
     tooltip->setText(QString::fromStdString(*text));
     tooltip->adjustSize();
-    tooltip->move(canvas_position.x() + 10, canvas_position.y() - 10);
+    QRect place(canvas->mapToGlobal(canvas_position + QPoint(10, -10)), tooltip->size());
+    if (const QScreen* shown_on = canvas->screen()) {
+        place = fitted_geometry(place, {}, shown_on->availableGeometry());
+    }
+    tooltip->move(place.topLeft());
     tooltip->show();
     tooltip->raise();
 }
@@ -430,13 +543,18 @@ void GridWindow::redraw_entropy() {
         remembered_geometry_ = geometry();
     }
     resize(1200, 900 + (drawing_.analysis_row() != nullptr ? ANALYSIS_ROW_HEIGHT : 0));
+    fit_on_screen(*this);
     redraw();
 }
 
 QWidget* GridWindow::show_entropy_info_window(const QString& text) {
-    auto* review = new EntropyReviewWindow(text, controller_, dialogs_, this);
-    review->show();
-    return review;
+    if (!entropy_review_) {
+        entropy_review_ = new EntropyReviewWindow(text, controller_, dialogs_, this);
+    } else {
+        entropy_review_->show_text(text);
+    }
+    bring_to_front(*entropy_review_);
+    return entropy_review_;
 }
 
 void GridWindow::export_pdf() {
@@ -456,7 +574,7 @@ void GridWindow::export_picture(PictureFormat format) {
 
 void GridWindow::scroll_to_column(std::size_t column) {
     const auto centre =
-        static_cast<int>(std::lround(cell_centre_x(static_cast<int>(column)) * zoom()));
+        static_cast<int>(std::lround(cell_centre_x(static_cast<int>(column)) * zoom_x()));
     scroll_bar->setValue(centre - canvas->width() / 2);
 }
 
@@ -491,12 +609,14 @@ std::optional<EventKey> GridWindow::selected_event() const {
 
 void GridWindow::zoom_to(int level, QPoint anchor) {
     level = clamped_zoom_level(level);
-    if (level == zoom_level_) {
+    if (level == zoom_level_ && !fitted_) {
         return;
     }
     const double before = zoom();
+    const double before_x = zoom_x();
     const double after = zoom_factor(level);
-    const int x = scroll_keeping_anchor(scroll_bar->value(), anchor.x(), before, after);
+    fitted_ = false;
+    const int x = scroll_keeping_anchor(scroll_bar->value(), anchor.x(), before_x, after);
     const int y = scroll_keeping_anchor(vertical_scroll_bar->value(), anchor.y(), before, after);
     zoom_level_ = level;
     tooltip->hide();
@@ -512,7 +632,7 @@ void GridWindow::zoom_by_keys(int level) {
     bool marked_out_of_view = false;
     if (selected_column_) {
         const auto x = static_cast<int>(std::lround(
-                           cell_centre_x(static_cast<int>(*selected_column_)) * zoom())) -
+                           cell_centre_x(static_cast<int>(*selected_column_)) * zoom_x())) -
                        canvas->scroll_x();
         marked_out_of_view = x < 0 || x >= canvas->width();
         if (!marked_out_of_view) {
@@ -545,7 +665,8 @@ GridCanvas::GridCanvas(GridWindow& grid) : QWidget(&grid), grid_(grid) {
     QPalette white_palette = palette();
     white_palette.setColor(QPalette::Window, Qt::white);
     setPalette(white_palette);
-    setMinimumHeight(GRID_HEIGHT);
+    // Lower than the rows on a small screen, with the vertical scroll bar for the rest.
+    setMinimumHeight(MIN_CANVAS_HEIGHT);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -590,11 +711,12 @@ void GridCanvas::wheelEvent(QWheelEvent* event) {
 
 GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
     setFixedWidth(LABEL_COLUMN_WIDTH);
-    setMinimumHeight(GRID_HEIGHT);
+    setMinimumHeight(MIN_CANVAS_HEIGHT);
     setAutoFillBackground(true);
     QPalette white_palette = palette();
     white_palette.setColor(QPalette::Window, Qt::white);
     setPalette(white_palette);
+    names_ = grid_row_labels(nullptr);
     for (int r = 0; r < GRID_ROWS; ++r) {
         const int number = 12 - r;
         QString error;
@@ -606,6 +728,18 @@ GridLabelColumn::GridLabelColumn(QWidget* parent) : QWidget(parent) {
             print_diagnostic("[WARNING] Failed to load image " + std::to_string(number) +
                              ".png: " + error.toStdString());
         }
+    }
+}
+
+bool GridLabelColumn::shows_image(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    return !images_[r].isNull() && names_[r] == pdf_row_label(GRID_ROOTS[r]);
+}
+
+void GridLabelColumn::name_rows(const std::array<std::string, 12>& names) {
+    if (names != names_) {
+        names_ = names;
+        update();
     }
 }
 
@@ -635,14 +769,23 @@ void GridLabelColumn::paintEvent(QPaintEvent*) {
     for (int r = 0; r < GRID_ROWS; ++r) {
         const QPixmap& image = images_[static_cast<std::size_t>(r)];
         const double y = cell_centre_y(r) * zoom_ - scroll_y_;
-        if (!image.isNull()) {
+        if (shows_image(r)) {
             const QSizeF size = QSizeF(image.size()) * image_scale;
             painter.drawPixmap(QRectF(width() / 2.0 - size.width() / 2, y - size.height() / 2,
                                       size.width(), size.height()),
                                image, QRectF(image.rect()));
+        } else if (!image.isNull()) {
+            // A name other than its image's, drawn as the images draw theirs.
+            painter.save();
+            QFont font = painter.font();
+            font.setBold(true);
+            font.setPixelSize(static_cast<int>(std::lround(18 * image_scale)));
+            painter.setFont(font);
+            painter.drawText(QRectF(0, y - 15, width(), 30), Qt::AlignCenter,
+                             QString::fromStdString(names_[static_cast<std::size_t>(r)]));
+            painter.restore();
         } else {
-            const QString name =
-                QString::fromStdString(beautify_chord(GRID_ROOTS[static_cast<std::size_t>(r)]));
+            const QString name = QString::fromStdString(names_[static_cast<std::size_t>(r)]);
             painter.drawText(QRectF(0, y - 15, LABEL_COLUMN_WIDTH - 8, 30),
                              Qt::AlignRight | Qt::AlignVCenter, name);
         }

@@ -9,6 +9,7 @@
 #include "scoring/rule_parameters.hpp"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -73,10 +74,20 @@ public:
     // Zoom steps from the natural size (grid_zoom.hpp) and the scale they give.
     int zoom_level() const { return zoom_level_; }
     double zoom() const;
+    // Across, the scale of the columns: the zoom's, or with "Fit to Window" whatever shows
+    // all of them; zoom() is then the rows' scale.
+    double zoom_x() const;
     // Zooms to `level`, keeping the drawing under `anchor` (canvas pixels) in place.
     void zoom_to(int level, QPoint anchor);
     // Zooms by the keys: about the marked column, kept in view, or else about the middle.
     void zoom_by_keys(int level);
+    // "Fit to Window": the whole grid in view, as long as the window keeps its size; a zoom
+    // step goes back to the steps.
+    void fit_to_window();
+    bool fits_window() const { return fitted_; }
+    // Marks the column `step` columns after the marked one (the first one when none is
+    // marked), or the first or last column for the two extreme steps, in every view.
+    void step_column(int step);
     // The column labels as the canvas shows them now, in canvas pixels; they stay at the
     // top while the rows scroll.
     PlacedLabels visible_column_labels();
@@ -103,6 +114,7 @@ public:
     QAction* zoom_in_action = nullptr;
     QAction* zoom_out_action = nullptr;
     QAction* zoom_reset_action = nullptr;
+    QAction* fit_action = nullptr;
     QLabel* zoom_label = nullptr;
     GridCanvas* canvas = nullptr;
     QScrollBar* scroll_bar = nullptr;
@@ -142,6 +154,8 @@ private:
     // in Event Details' words: the tooltip of a numeral cut short or of a key.
     std::optional<std::string> analysed_chord_at(QPointF point) const;
     void update_scroll_range();
+    // Faint lines at the columns where a bar starts, in grid units.
+    void paint_bar_lines(class QPainter& painter, int first, int last) const;
     void update_legend();
     void scroll_to_column(std::size_t column);
     void on_wheel(class QWheelEvent* event);
@@ -152,8 +166,10 @@ private:
     GridDrawing drawing_;
     std::optional<std::size_t> selected_column_;
     std::optional<QRect> remembered_geometry_;
+    QPointer<class EntropyReviewWindow> entropy_review_; // the one open, if any
     int zoom_level_ = 0;
-    int wheel_rest_ = 0; // a fine wheel's turns short of a zoom step
+    bool fitted_ = false; // "Fit to Window" in force
+    int wheel_rest_ = 0;  // a fine wheel's turns short of a zoom step
 };
 
 // The scrolled drawing of the grid.
@@ -183,8 +199,12 @@ class GridLabelColumn : public QWidget {
     Q_OBJECT
 public:
     GridLabelColumn(QWidget* parent);
-    // Whether row r shows its image (false: the text fallback).
-    bool shows_image(int row) const { return !images_[static_cast<std::size_t>(row)].isNull(); }
+    // Whether row r shows its image (false: its name as text, for a missing image or a
+    // name other than the image's).
+    bool shows_image(int row) const;
+    // The names of the rows, top to bottom (grid_row_labels); each image shows the default.
+    void name_rows(const std::array<std::string, 12>& names);
+    const std::array<std::string, 12>& row_names() const { return names_; }
     void follow(double zoom, int scroll_y);
     // Names the row of a human analysis under the grid, or not.
     void name_analysis_row(bool named);
@@ -194,6 +214,7 @@ protected:
 
 private:
     std::array<QPixmap, 12> images_;
+    std::array<std::string, 12> names_;
     double zoom_ = 1;
     int scroll_y_ = 0;
     bool analysis_row_ = false;

@@ -7,6 +7,7 @@
 #include "harmony/note_table.hpp"
 #include "midi/chord_readout.hpp"
 #include "midi/debug_log.hpp"
+#include "results/results_listing.hpp"
 #include "session/analysis_session.hpp"
 
 #include <QCloseEvent>
@@ -175,6 +176,7 @@ void EmbeddedMidiKeyboard::_on_key_click(QPoint position) {
     if (!pitch_class) {
         return;
     }
+    written_names_.reset();
     if (selected_notes.contains(*pitch_class)) {
         deselect(*pitch_class);
     } else if (selected_notes.size() >= MAX_SELECTED_NOTES) {
@@ -212,6 +214,7 @@ void EmbeddedMidiKeyboard::_set_key_color(const std::string& note, bool selected
 }
 
 void EmbeddedMidiKeyboard::_clear_selection() {
+    written_names_.reset();
     for (int pitch_class : selected_notes) {
         _stop_note(pitch_class);
     }
@@ -228,8 +231,10 @@ void EmbeddedMidiKeyboard::analyze_chord() {
     try {
         const std::optional<StrengthMap>* strength_map =
             session != nullptr ? &session->options().custom_strength_map : nullptr;
+        const std::string readout =
+            tonvale::analyze_chord(selected_notes, include_triads_var, strength_map);
         result_label->setText(QString::fromStdString(
-            tonvale::analyze_chord(selected_notes, include_triads_var, strength_map)));
+            written_names_ ? typeset_names_in(readout, &*written_names_) : readout));
     } catch (const std::exception& error) {
         print_diagnostic(std::string("Error in keyboard chord analysis: ") + error.what());
         print_diagnostic(std::string("Full traceback: ") + typeid(error).name() + ": " +
@@ -406,14 +411,19 @@ void EmbeddedMidiKeyboard::apply_note_change(NoteChange change) {
 }
 
 void EmbeddedMidiKeyboard::add_midi_note(int pitch_class) {
+    written_names_.reset();
     if (selected_notes.contains(pitch_class) || selected_notes.size() >= MAX_SELECTED_NOTES) {
         return;
     }
     select(pitch_class);
 }
 
-void EmbeddedMidiKeyboard::show_pitch_classes(const std::set<int>& pitch_classes) {
+void EmbeddedMidiKeyboard::show_pitch_classes(const std::set<int>& pitch_classes,
+                                              const WrittenNames* names) {
     _clear_selection();
+    if (names != nullptr) {
+        written_names_ = *names;
+    }
     for (int pitch_class : pitch_classes) {
         if (selected_notes.size() >= MAX_SELECTED_NOTES) {
             break;
@@ -423,6 +433,7 @@ void EmbeddedMidiKeyboard::show_pitch_classes(const std::set<int>& pitch_classes
 }
 
 void EmbeddedMidiKeyboard::remove_midi_note(int pitch_class) {
+    written_names_.reset();
     if (selected_notes.contains(pitch_class)) {
         deselect(pitch_class);
     }

@@ -5,10 +5,12 @@
 #include "midi/midi_listen_loop.hpp"
 #include "midi/midi_probe.hpp"
 #include "render/key_layout.hpp"
+#include "results/event_labels.hpp"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,7 +76,10 @@ public:
     void start_midi_listener(const std::string& port_name);
     void add_midi_note(int pitch_class);
     // Replaces the selection with these pitch classes (an event's notes), as if clicked.
-    void show_pitch_classes(const std::set<int>& pitch_classes);
+    // With `names` (the event's names as written), the readout spells its drives so until
+    // the selection changes.
+    void show_pitch_classes(const std::set<int>& pitch_classes,
+                            const WrittenNames* names = nullptr);
     void remove_midi_note(int pitch_class);
 
 protected:
@@ -95,6 +100,7 @@ private:
     KeyboardDevices devices_;
     bool output_subsystem_acquired_ = false;
     bool midi_closed_ = false;
+    std::optional<WrittenNames> written_names_;
 };
 
 } // namespace tonvale

@@ -22,6 +22,13 @@ Harmonic analysis of MusicXML scores: the desktop program. With a SCORE (.xml,
 Options:
   --help       show this text
   --version    print the version
+
+Keys:
+  Ctrl+L       go to a bar (View menu)
+  Up, Down     step the marked line of the listing
+  Left, Right  step the marked column of the grid (Home, End: the first, the last)
+  Ctrl+9       fit the whole grid into its window
+  Esc, Ctrl+W  close a secondary window
 )";
 
 const char* flag_text(bool value) {

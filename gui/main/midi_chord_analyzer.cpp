@@ -9,11 +9,13 @@
 #include "gui/widgets/diagnostics.hpp"
 #include "gui/widgets/human_analysis_loading.hpp"
 #include "gui/widgets/look.hpp"
+#include "gui/widgets/window_place.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -48,6 +50,11 @@ std::filesystem::path to_path(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
 }
 
+bool holds_a_drive(const EventMap& events) {
+    return std::any_of(events.begin(), events.end(),
+                       [](const auto& entry) { return !entry.second.chords.empty(); });
+}
+
 } // namespace
 
 QPoint main_window_origin(int screen_width, int screen_height) {
@@ -65,6 +72,7 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
         QRect area = screen->geometry();
         move(main_window_origin(area.width(), area.height()));
     }
+    fit_on_screen(*this);
     // The palette does not reach secondary windows, which bring their own light look.
     QPalette dark = palette();
     dark.setColor(QPalette::Window, Qt::black);
@@ -86,6 +94,7 @@ MidiChordAnalyzer::MidiChordAnalyzer(Dialogs& dialogs, MidiAvailability midi, QW
     connect(&notifier, &SessionNotifier::event_details_requested, this,
             &MidiChordAnalyzer::open_event_details);
     result_text->viewport()->installEventFilter(this);
+    result_text->installEventFilter(this);
 }
 
 MidiChordAnalyzer::~MidiChordAnalyzer() {
@@ -146,6 +155,8 @@ void MidiChordAnalyzer::build_ui() {
     options_label = new QLabel(this);
     options_label->setFont(ui_font(9));
     options_label->setContentsMargins(10, 0, 10, 0);
+    // The line grows with the labelling in force; it wraps rather than widen the window.
+    options_label->setWordWrap(true);
     layout->addWidget(options_label);
     import_label = new QLabel(this);
     import_label->setFont(ui_font(9));
@@ -243,8 +254,14 @@ void MidiChordAnalyzer::open_score(const std::filesystem::path& path) {
     }
 }
 
+QString MidiChordAnalyzer::analysed_input_name() const {
+    const std::string name = session().input_name();
+    return name.empty() ? QStringLiteral("the events") : QString::fromStdString(name);
+}
+
 void MidiChordAnalyzer::set_result_text(const QString& text) {
     result_text->setExtraSelections({});
+    marked_line_.reset();
     result_text->setReadOnly(false);
     result_text->clear();
     result_text->setPlainText(text);
@@ -259,7 +276,13 @@ void MidiChordAnalyzer::show_listing() {
         set_result_text(QStringLiteral("Error loading file:\n%1")
                             .arg(QString::fromStdString(*shown.analysis_failure())));
     } else {
-        set_result_text(QString::fromStdString(shown.listing_text()));
+        QString listing = QString::fromStdString(shown.listing_text());
+        if (available && !holds_a_drive(*shown.analyzed_events())) {
+            // After the listed lines, which a click maps to their events by number.
+            listing += (listing.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                       QStringLiteral("No drives found in %1.").arg(analysed_input_name());
+        }
+        set_result_text(listing);
     }
     show_grid_btn->setEnabled(available);
     save_analysis_btn->setEnabled(available);
@@ -269,13 +292,18 @@ void MidiChordAnalyzer::show_listing() {
 
 void MidiChordAnalyzer::show_grid_window() {
     if (!session().has_listed_events()) {
+        if (session().analyzed_events()) {
+            dialogs_.show_message(
+                this, MessageKind::Information, QStringLiteral("Nothing to Draw"),
+                QStringLiteral("No drives found in %1: the grid has no column to draw.")
+                    .arg(analysed_input_name()));
+        }
         return;
     }
     // A grid that closed itself (a new analysis left nothing to show) may still wait for
     // its deletion.
     if (grid_window_ && grid_window_->isVisible()) {
-        grid_window_->raise();
-        grid_window_->activateWindow();
+        bring_to_front(*grid_window_);
         return;
     }
     auto* grid = new GridWindow(controller_, dialogs_, this);
@@ -286,8 +314,7 @@ void MidiChordAnalyzer::show_grid_window() {
 void MidiChordAnalyzer::open_settings() {
     // One settings window: two could apply contradictory options.
     if (settings_window_) {
-        settings_window_->raise();
-        settings_window_->activateWindow();
+        bring_to_front(*settings_window_);
         return;
     }
     auto* settings = new SettingsWindow(controller_, dialogs_, this);
@@ -302,6 +329,7 @@ void MidiChordAnalyzer::open_keyboard() {
         }
         auto* keyboard =
             new EmbeddedMidiKeyboard(&session(), dialogs_, midi_, *keyboard_devices_, this);
+        new SecondaryWindow(*keyboard, QStringLiteral("keyboard"));
         keyboard->show();
         keyboard_window_ = keyboard;
     } catch (const std::exception& error) {
@@ -312,6 +340,15 @@ void MidiChordAnalyzer::open_keyboard() {
 }
 
 bool MidiChordAnalyzer::eventFilter(QObject* watched, QEvent* event) {
+    // Up and Down step the marked line rather than the text's cursor.
+    if (watched == result_text && event->type() == QEvent::KeyPress &&
+        !session().listed_keys().empty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            step_listing_line(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
     // A click on a line of the listing picks its event for the other views.
     if (watched == result_text->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* click = static_cast<QMouseEvent*>(event);
@@ -331,6 +368,7 @@ void MidiChordAnalyzer::select_listing_line(const EventKey& key) {
     if (found == keys.end()) {
         return;
     }
+    marked_line_ = static_cast<std::size_t>(found - keys.begin());
     QTextCursor line(
         result_text->document()->findBlockByNumber(static_cast<int>(found - keys.begin())));
     QTextEdit::ExtraSelection mark;
@@ -341,6 +379,48 @@ void MidiChordAnalyzer::select_listing_line(const EventKey& key) {
     result_text->setExtraSelections({mark});
     result_text->setTextCursor(line);
     result_text->ensureCursorVisible();
+}
+
+void MidiChordAnalyzer::step_listing_line(int step) {
+    const std::vector<EventKey>& keys = session().listed_keys();
+    if (keys.empty()) {
+        return;
+    }
+    const auto last = static_cast<long>(keys.size()) - 1;
+    const long line =
+        marked_line_ ? std::clamp(static_cast<long>(*marked_line_) + step, 0L, last) : 0L;
+    controller_.select_event(keys[static_cast<std::size_t>(line)]);
+}
+
+void MidiChordAnalyzer::go_to_bar() {
+    const std::vector<EventKey>& keys = session().listed_keys();
+    if (keys.empty()) {
+        return;
+    }
+    const std::optional<QString> asked =
+        dialogs_.ask_text(this, QStringLiteral("Go to Bar"), QStringLiteral("Bar:"));
+    if (!asked) {
+        return;
+    }
+    const std::string bar = asked->trimmed().toStdString();
+    const EventLabels* labels = session().event_labels();
+    // The bar as the listing names it ("12a" with bars as printed), or else the first
+    // listed event from that counted bar on.
+    auto found = std::find_if(keys.begin(), keys.end(), [&](const EventKey& key) {
+        return label_of(key, labels).bar == bar;
+    });
+    bool number = false;
+    const int counted = asked->trimmed().toInt(&number);
+    if (found == keys.end() && number) {
+        found = std::find_if(keys.begin(), keys.end(),
+                             [&](const EventKey& key) { return key.bar >= counted; });
+    }
+    if (found == keys.end()) {
+        dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Go to Bar"),
+                              QStringLiteral("No listed event in bar %1.").arg(asked->trimmed()));
+        return;
+    }
+    controller_.select_event(*found);
 }
 
 void MidiChordAnalyzer::dragEnterEvent(QDragEnterEvent* event) {

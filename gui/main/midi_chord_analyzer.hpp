@@ -59,12 +59,14 @@ public:
     QAction* export_svg_action = nullptr;
     QAction* export_png_action = nullptr;
     QAction* export_annotated_action = nullptr;
+    QAction* export_events_csv_action = nullptr;
     QAction* analyse_folder_action = nullptr;
     QAction* quit_action = nullptr;
     QAction* grid_action = nullptr;
     QAction* keyboard_action = nullptr;
     QAction* settings_action = nullptr;
     QAction* score_report_action = nullptr;
+    QAction* go_to_bar_action = nullptr;
     QAction* about_action = nullptr;
     QMenu* recent_menu = nullptr;
 
@@ -92,8 +94,12 @@ public:
     void show_on_keyboard(const QList<int>& pitch_classes);
     void save_analysis_txt();
     void load_analysis_txt();
-    // Writes the analysed score with its drives as harmonies to a file the user chooses.
+    // Writes the analysed score with its drives as harmonies to a file the user chooses,
+    // with the part and marks chosen first.
     void export_annotated_score();
+    // "Export Events as CSV...": the loaded score's table of events as the folder analysis
+    // writes events.csv.
+    void export_events_csv();
     // Loads the analysis file at `path`; a file that cannot be read, or holds no analysis
     // line, is reported and changes nothing.
     void load_analysis_file(const std::filesystem::path& path);
@@ -113,6 +119,11 @@ public:
     void analyse_folder();
     // Marks the listing's line of `key`, if it lists the event.
     void select_listing_line(const EventKey& key);
+    // "Go to Bar...": the first listed event of a bar the user names, marked in every view.
+    void go_to_bar();
+    // Marks the listed event `step` lines after the marked one (before it when negative;
+    // the first when none is marked), in every view.
+    void step_listing_line(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,11 +144,14 @@ private:
     // The session's listing, or the analysis error in its place.
     void show_listing();
     void set_result_text(const QString& text);
+    // The loaded file's name, for messages about its analysis.
+    QString analysed_input_name() const;
 
     Dialogs& dialogs_;
     MidiAvailability midi_;
     SessionController controller_;
     QPointer<QWidget> grid_window_;
+    std::optional<std::size_t> marked_line_; // the listing's marked line, if any
     QPointer<QWidget> settings_window_;
     QPointer<EventDetailsWindow> event_details_window_;
     QPointer<QWidget> score_report_window_;

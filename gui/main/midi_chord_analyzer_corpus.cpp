@@ -18,16 +18,20 @@
 namespace tonvale {
 
 void MidiChordAnalyzer::analyse_folder() {
-    const auto scores = dialogs_.choose_folder(this, QStringLiteral("Folder of Scores"));
+    const auto scores = dialogs_.choose_folder(this, QStringLiteral("Folder of Scores"), {});
     if (!scores) {
         return;
     }
-    const auto output = dialogs_.choose_folder(this, QStringLiteral("Folder for the Tables"));
+    // Beside the scores rather than among them, where a new folder for the tables is made.
+    const std::filesystem::path scores_folder(scores->toStdU16String());
+    const auto output =
+        dialogs_.choose_folder(this, QStringLiteral("Folder for the Tables"),
+                               QString::fromStdU16String(scores_folder.parent_path().u16string()));
     if (!output) {
         return;
     }
     CorpusRequest request;
-    request.roots = {std::filesystem::path(scores->toStdU16String())};
+    request.roots = {scores_folder};
     request.output_folder = std::filesystem::path(output->toStdU16String());
     request.settings = {session().options(), session().rule_params()};
 
@@ -90,8 +94,14 @@ void MidiChordAnalyzer::analyse_folder() {
                               .arg(outcome->analysed)
                               .arg(outcome->failed)
                               .arg(*output));
-    dialogs_.show_file(
-        QString::fromStdU16String((request.output_folder / "summary.pdf").u16string()));
+    const QString summary =
+        QString::fromStdU16String((request.output_folder / "summary.pdf").u16string());
+    if (!dialogs_.show_file(summary)) {
+        dialogs_.show_message(this, MessageKind::Warning, QStringLiteral("Summary Not Opened"),
+                              QStringLiteral("No program would open the summary. It was "
+                                             "written to:\n%1")
+                                  .arg(summary));
+    }
 }
 
 } // namespace tonvale

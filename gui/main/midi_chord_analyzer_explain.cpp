@@ -5,6 +5,8 @@
 #include "gui/explain/event_details_window.hpp"
 #include "gui/explain/score_report_window.hpp"
 #include "gui/keyboard/embedded_midi_keyboard.hpp"
+#include "gui/widgets/window_place.hpp"
+#include "session/analysis_session.hpp"
 
 namespace tonvale {
 
@@ -14,9 +16,11 @@ void MidiChordAnalyzer::open_event_details(const EventKey& key) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         connect(window, &EventDetailsWindow::keyboard_requested, this,
                 &MidiChordAnalyzer::show_on_keyboard);
+        new SecondaryWindow(*window, QStringLiteral("event-details"));
         event_details_window_ = window;
     }
     event_details_window_->show_event(key);
+    // Shown beside the view that asked, which keeps the keyboard focus.
     event_details_window_->show();
     event_details_window_->raise();
 }
@@ -25,10 +29,10 @@ void MidiChordAnalyzer::open_score_report() {
     if (!score_report_window_) {
         auto* window = new ScoreReportWindow(controller_, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        new SecondaryWindow(*window, QStringLiteral("score-report"));
         score_report_window_ = window;
     }
-    score_report_window_->show();
-    score_report_window_->raise();
+    bring_to_front(*score_report_window_);
 }
 
 void MidiChordAnalyzer::show_on_keyboard(const QList<int>& pitch_classes) {
@@ -36,8 +40,14 @@ void MidiChordAnalyzer::show_on_keyboard(const QList<int>& pitch_classes) {
         open_keyboard();
     }
     if (keyboard_window_) {
+        // The notes are those of the event Event Details shows, named as it names them.
+        std::optional<WrittenNames> names;
+        if (session().display_options().names_as_written && event_details_window_ &&
+            event_details_window_->shown_event()) {
+            names = label_of(*event_details_window_->shown_event(), session().event_labels()).names;
+        }
         keyboard_window_->show_pitch_classes(
-            std::set<int>(pitch_classes.begin(), pitch_classes.end()));
+            std::set<int>(pitch_classes.begin(), pitch_classes.end()), names ? &*names : nullptr);
         keyboard_window_->raise();
     }
 }

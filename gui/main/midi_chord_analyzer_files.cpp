@@ -2,6 +2,8 @@
 // Analysis..." and "Export Annotated Score...".
 #include "gui/main/midi_chord_analyzer.hpp"
 
+#include "base/atomic_file.hpp"
+#include "corpus/event_table.hpp"
 #include "gui/widgets/human_analysis_loading.hpp"
 #include "gui/widgets/window_naming.hpp"
 
@@ -76,10 +78,46 @@ void MidiChordAnalyzer::load_human_analysis(const std::filesystem::path& path) {
     }
 }
 
+void MidiChordAnalyzer::export_events_csv() {
+    if (!session().score() || !session().analyzed_events()) {
+        return;
+    }
+    const auto path = dialogs_.save_file(
+        this, QStringLiteral("Export Events as CSV"), {QStringLiteral("CSV files (*.csv)")},
+        QStringLiteral("csv"),
+        proposed_name(QString::fromStdString(session().suggested_stem()), "-events.csv"));
+    if (!path) {
+        return;
+    }
+    try {
+        const std::string piece = session().score_path()
+                                      ? session().score_path()->filename().string()
+                                      : session().input_name();
+        write_file_atomically(std::filesystem::path(path->toStdU16String()),
+                              piece_events_table(piece, *session().score(),
+                                                 *session().analyzed_events(), session().onsets(),
+                                                 {session().options(), session().rule_params()}));
+    } catch (const std::exception& error) {
+        dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Export Error"),
+                              QStringLiteral("Failed to export the events:\n%1")
+                                  .arg(QString::fromStdString(error.what())));
+        return;
+    }
+    dialogs_.show_message(this, MessageKind::Information, QStringLiteral("Export Successful"),
+                          QStringLiteral("Events saved to:\n%1").arg(*path));
+}
+
 void MidiChordAnalyzer::export_annotated_score() {
     if (!session().can_annotate_score()) {
         return;
     }
+    std::optional<AnnotationOptions> choices =
+        dialogs_.annotation_options(this, session().score()->parts);
+    if (!choices) {
+        return;
+    }
+    // The score spells as the listing does: as written, or with the analysis's sharps.
+    choices->analysis_spelling = !session().display_options().names_as_written;
     const std::filesystem::path proposed = annotated_score_path(*session().score_path());
     const bool archive = proposed.extension() == ".mxl";
     const auto path =
@@ -92,7 +130,7 @@ void MidiChordAnalyzer::export_annotated_score() {
         return;
     }
     try {
-        session().save_annotated_score(std::filesystem::path(path->toStdU16String()), {});
+        session().save_annotated_score(std::filesystem::path(path->toStdU16String()), *choices);
     } catch (const std::exception& error) {
         dialogs_.show_message(this, MessageKind::Error, QStringLiteral("Export Error"),
                               QStringLiteral("Failed to export annotated score:\n%1")

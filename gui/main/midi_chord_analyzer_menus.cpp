@@ -7,9 +7,12 @@
 #include "gui/grid/grid_export.hpp"
 #include "gui/widgets/window_naming.hpp"
 #include "musicxml/import_report_text.hpp"
+#include "score/printed_position.hpp"
+#include "session/display_options.hpp"
 #include "session/recent_files.hpp"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -71,6 +74,8 @@ void MidiChordAnalyzer::build_menus() {
             [this] { export_grid_picture(PictureFormat::png); });
     export_annotated_action = add(file, QStringLiteral("Export Annotated Score..."), QKeySequence(),
                                   &MidiChordAnalyzer::export_annotated_score);
+    export_events_csv_action = add(file, QStringLiteral("Export Events as CSV..."), QKeySequence(),
+                                   &MidiChordAnalyzer::export_events_csv);
     analyse_folder_action = add(file, QStringLiteral("Analyse Folder..."), QKeySequence(),
                                 &MidiChordAnalyzer::analyse_folder);
     recent_menu = file->addMenu(QStringLiteral("Recent Files"));
@@ -88,6 +93,9 @@ void MidiChordAnalyzer::build_menus() {
                           &MidiChordAnalyzer::open_settings);
     score_report_action = add(view, QStringLiteral("Score Report"), QKeySequence(),
                               &MidiChordAnalyzer::open_score_report);
+    view->addSeparator();
+    go_to_bar_action = add(view, QStringLiteral("Go to Bar..."),
+                           QKeySequence(QStringLiteral("Ctrl+L")), &MidiChordAnalyzer::go_to_bar);
 
     QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
     about_action =
@@ -97,13 +105,25 @@ void MidiChordAnalyzer::build_menus() {
 
 void MidiChordAnalyzer::rebuild_recent_menu() {
     recent_menu->clear();
-    for (const std::string& path : stored_recent_files()) {
+    const std::vector<std::string> recent = stored_recent_files();
+    for (const std::string& path : recent) {
         const QString text = QString::fromStdString(path);
-        QAction* item = recent_menu->addAction(QFileInfo(text).fileName());
+        // The folder tells apart files of one name, as every movement's "score.mxl".
+        const QFileInfo file(text);
+        QAction* item = recent_menu->addAction(file.fileName() + QStringLiteral(" — ") +
+                                               QDir::toNativeSeparators(file.absolutePath()));
         item->setToolTip(text);
         connect(item, &QAction::triggered, this, [this, text] { open_recent(text); });
     }
-    recent_menu->setEnabled(!recent_menu->isEmpty());
+    if (!recent.empty()) {
+        recent_menu->addSeparator();
+        connect(recent_menu->addAction(QStringLiteral("Clear Menu")), &QAction::triggered, this,
+                [this] {
+                    QSettings().remove(RECENT_FILES_KEY);
+                    rebuild_recent_menu();
+                });
+    }
+    recent_menu->setEnabled(!recent.empty());
 }
 
 void MidiChordAnalyzer::remember_recent(const std::filesystem::path& path) {
@@ -127,14 +147,20 @@ void MidiChordAnalyzer::open_recent(const QString& path) {
 void MidiChordAnalyzer::show_session_state() {
     setWindowTitle(
         titled(QStringLiteral("🎵 Tonvale"), QString::fromStdString(session().input_name())));
-    options_label->setText(QString::fromStdString(options_summary(session().options())));
+    const bool pickup = session().score() && begins_with_pickup(*session().score());
+    options_label->setText(
+        QString::fromStdString(options_summary(session().options()) + " · " +
+                               labelling_summary(session().display_options(), pickup)));
     const bool available = session().analyzed_events().has_value();
     save_analysis_action->setEnabled(available);
     export_pdf_action->setEnabled(session().has_listed_events());
     export_svg_action->setEnabled(session().has_listed_events());
     export_png_action->setEnabled(session().has_listed_events());
     export_annotated_action->setEnabled(session().can_annotate_score());
+    export_events_csv_action->setEnabled(session().score().has_value() &&
+                                         session().analyzed_events().has_value());
     grid_action->setEnabled(available);
+    go_to_bar_action->setEnabled(session().has_listed_events());
     open_human_analysis_action->setEnabled(session().has_score());
     const bool read_score = session().score().has_value() && !session().score()->parts.empty();
     score_report_action->setEnabled(read_score);

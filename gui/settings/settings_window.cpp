@@ -8,6 +8,7 @@
 #include "gui/widgets/diagnostics.hpp"
 #include "gui/widgets/look.hpp"
 #include "gui/widgets/session_controller.hpp"
+#include "gui/widgets/window_place.hpp"
 #include "session/analysis_session.hpp"
 
 #include <QApplication>
@@ -122,6 +123,8 @@ SettingsWindow::SettingsWindow(SessionController& controller, Dialogs& dialogs, 
     scroll_box->setContentsMargins(10, 0, 10, 10);
     scroll_box->addWidget(scroll_area);
     layout->addLayout(scroll_box, 1);
+    build_footer(layout);
+    new SecondaryWindow(*this, QStringLiteral("settings"));
 
     qApp->installEventFilter(this);
 }
@@ -301,12 +304,20 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     row->addStretch(1);
     connect(configure_btn, &QPushButton::clicked, this, &SettingsWindow::open_strength_dialog);
 
+    fill_from_options();
+    update_pedal_combo_state();
+    update_duration_combo_state();
+    update_checkbox_states();
+}
+
+// Apply and Restore defaults stay in sight below the sections, however far these scroll.
+void SettingsWindow::build_footer(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 15, 0, 10);
+    buttons->setContentsMargins(10, 5, 10, 10);
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    restore_btn = new QPushButton(QStringLiteral("Restore defaults"));
-    apply_btn = new QPushButton(QStringLiteral("Apply"));
+    restore_btn = new QPushButton(QStringLiteral("Restore defaults"), this);
+    apply_btn = new QPushButton(QStringLiteral("Apply"), this);
     QFontMetrics metrics(ui_font(10));
     restore_btn->setMinimumWidth(metrics.averageCharWidth() * 14 + 16);
     apply_btn->setMinimumWidth(metrics.averageCharWidth() * 12 + 16);
@@ -320,11 +331,6 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
     layout->addLayout(buttons);
     connect(restore_btn, &QPushButton::clicked, this, &SettingsWindow::restore_defaults);
     connect(apply_btn, &QPushButton::clicked, this, &SettingsWindow::apply_settings);
-
-    fill_from_options();
-    update_pedal_combo_state();
-    update_duration_combo_state();
-    update_checkbox_states();
 }
 
 void SettingsWindow::fill_from_options() {

@@ -78,6 +78,7 @@ protected:
 private:
     void build_title(QVBoxLayout* layout);
     void build_sections(QVBoxLayout* layout);
+    void build_footer(QVBoxLayout* layout);
     void fill_from_options();
     void place_beside_parent();
     AnalysisMode chosen_mode() const;

@@ -1,15 +1,26 @@
 #pragma once
 
+#include "annotate/score_annotation.hpp"
+#include "score/score.hpp"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace tonvale {
 
 enum class MessageKind { Information, Warning, Error };
+
+// The file a grid's PDF goes to, and whether a page with the title, composer, options and
+// legend comes before the grid's.
+struct PdfFileChoice {
+    QString path;
+    bool title_page = false;
+};
 
 // Every question and message box the windows put to the user goes through this
 // interface, so that tests can answer them. File filters are Qt filter strings, e.g.
@@ -32,11 +43,25 @@ public:
                                              const QString& default_suffix,
                                              const QString& proposed_name) = 0;
 
-    // The chosen folder, or nothing when the user cancelled.
-    virtual std::optional<QString> choose_folder(QWidget* parent, const QString& title) = 0;
+    // "Save Visualization as PDF": a save dialog for a .pdf that also offers the title page,
+    // unticked; nothing when the user cancelled.
+    virtual std::optional<PdfFileChoice> save_pdf_file(QWidget* parent,
+                                                       const QString& proposed_name) = 0;
 
-    // Opens a finished file (a PDF) in the desktop's viewer for it.
-    virtual void show_file(const QString& path) = 0;
+    // The chosen folder, or nothing when the user cancelled. The chooser can make a new
+    // folder; it starts in `start_in`, or where it was last left when that is empty.
+    virtual std::optional<QString> choose_folder(QWidget* parent, const QString& title,
+                                                 const QString& start_in) = 0;
+
+    // Opens a finished file (a PDF) in the desktop's viewer for it; false when no viewer
+    // would take it.
+    virtual bool show_file(const QString& path) = 0;
+
+    // What an annotated score shows and which of `parts` carries it, as tonvale-cli's
+    // --annotate-part, --annotate-strength and --annotate-non-drive choose; nothing when the
+    // user cancelled.
+    virtual std::optional<AnnotationOptions>
+    annotation_options(QWidget* parent, const std::vector<PartInfo>& parts) = 0;
 
     // A one-line answer, or nothing when the user cancelled.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,

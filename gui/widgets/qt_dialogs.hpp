@@ -14,8 +14,13 @@ public:
     std::optional<QString> save_file(QWidget* parent, const QString& title,
                                      const QStringList& filters, const QString& default_suffix,
                                      const QString& proposed_name) override;
-    std::optional<QString> choose_folder(QWidget* parent, const QString& title) override;
-    void show_file(const QString& path) override;
+    std::optional<QString> choose_folder(QWidget* parent, const QString& title,
+                                         const QString& start_in) override;
+    bool show_file(const QString& path) override;
+    std::optional<PdfFileChoice> save_pdf_file(QWidget* parent,
+                                               const QString& proposed_name) override;
+    std::optional<AnnotationOptions>
+    annotation_options(QWidget* parent, const std::vector<PartInfo>& parts) override;
     std::optional<QString> ask_text(QWidget* parent, const QString& title,
                                     const QString& label) override;
 };

@@ -1,15 +1,34 @@
 #include "gui/widgets/session_controller.hpp"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <exception>
 
 namespace tonvale {
 
+namespace {
+
+// The wait cursor over every window while a score is read or analysed, until the windows
+// have shown the outcome.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
 void SessionController::open_score(const std::filesystem::path& path) {
+    const BusyCursor busy;
     session_.load_score(path);
     analyze();
 }
 
 void SessionController::load_analysis_file(const std::filesystem::path& path) {
+    const BusyCursor busy;
     session_.load_analysis_file(path, AnalysisSession::EmptyAnalysis::refuse);
     emit notifier_.analysis_changed();
 }
@@ -26,6 +45,7 @@ void SessionController::load_events(const EventSequence& events) {
 
 void SessionController::apply_options(const AnalysisOptions& options,
                                       const DisplayOptions& display) {
+    const BusyCursor busy;
     session_.set_options(options);
     session_.set_display_options(display);
     emit notifier_.options_changed();

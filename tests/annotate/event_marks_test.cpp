@@ -52,5 +52,42 @@ TEST(EventMarks, TheBassIsAToneOfTheChordOrTheOneRealBass) {
     }
 }
 
+TEST(EventMarks, RootsAndBassesAreSpelledAsTheScoreWritesThem) {
+    struct Case {
+        const char* chord;
+        const char* bass;
+        std::vector<std::pair<int, const char*>> written; // pitch class, name
+        bool labelled;
+        const char* root_shown;
+        const char* bass_shown;
+    };
+    const Case cases[] = {
+        {"A#7", "D", {{10, "Bb"}, {2, "D"}}, true, "Bb", "D"},
+        {"A#7", "D", {{10, "Bb"}, {2, "D"}}, false, "A#", "D"}, // the analysis's own names
+        {"D#7", "G", {{3, "Eb"}}, true, "Eb", "G"},             // a bass it does not write
+        {"F", "A", {{5, "E#"}, {9, "A"}}, true, "E#", "A"},     // beyond the note table
+        {"C#m", "E", {{1, "Db"}, {4, "Fb"}}, true, "Db", "Fb"},
+        // A root the event does not sound, from a tone it does: C is the third of Ab.
+        {"G#7noroot", "C", {{0, "C"}, {3, "Eb"}, {6, "Gb"}}, true, "Ab", "C"},
+        {"G#7noroot", "C", {}, true, "G#", "C"}, // nothing written: the analysis's names
+    };
+    for (const Case& c : cases) {
+        const EventKey key{1, 1, "4/4"};
+        EventMap events;
+        events[key] = EventRecord{{c.chord}, {c.bass}, {{c.chord, ChordInfo{}}}};
+        EventLabels labels;
+        for (const auto& [pitch_class, name] : c.written) {
+            labels[key].names[static_cast<std::size_t>(pitch_class)] = name;
+        }
+        const std::vector<EventMark> marks =
+            event_marks(events, {{key, Rational(0)}}, std::nullopt, std::nullopt,
+                        c.labelled ? &labels : nullptr);
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks.front().chord, c.chord) << "the analysis's name stays";
+        EXPECT_EQ(marks.front().root, c.root_shown) << c.chord;
+        EXPECT_EQ(marks.front().bass, std::optional<std::string>(c.bass_shown)) << c.chord;
+    }
+}
+
 } // namespace
 } // namespace tonvale

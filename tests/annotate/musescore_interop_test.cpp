@@ -1,6 +1,7 @@
 #include "annotate/internal/annotation_elements.hpp"
 #include "base/decimal_text.hpp"
 #include "harmony/chord_templates.hpp"
+#include "notation_interop.hpp"
 #include "session/analysis_session.hpp"
 #include "test_support.hpp"
 #include "xml/mxl_archive.hpp"
@@ -9,7 +10,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <map>
 #include <ostream>
 #include <set>
 
@@ -17,61 +17,11 @@ namespace tonvale {
 namespace {
 
 using testing::corpus_dir;
+using testing::placed_harmonies;
+using testing::PlacedHarmony;
 using testing::read_file;
 using testing::run_command;
 using testing::TempDir;
-
-// A harmony of a partwise document's first part: its measure (from 0), where it sits in
-// the measure (the cursor where it stands, moved by its <offset>), in quarter notes, and
-// its root ("C", "F#", "Bb").
-struct PlacedHarmony {
-    std::size_t measure;
-    Rational position;
-    std::string root;
-    friend auto operator<=>(const PlacedHarmony&, const PlacedHarmony&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const PlacedHarmony& harmony) {
-        return out << harmony.root << " in measure " << harmony.measure << " at "
-                   << harmony.position.to_string();
-    }
-};
-
-Rational decimal(const pugi::xml_node& node) {
-    return parse_decimal(node.text().as_string("0"));
-}
-
-// A set: MuseScore writes a harmony that stands where its first voice has no note once
-// with that voice (with an offset) and again with the voice that has one.
-std::set<PlacedHarmony> placed_harmonies(const std::string& document) {
-    pugi::xml_document xml;
-    EXPECT_TRUE(xml.load_buffer(document.data(), document.size()));
-    std::set<PlacedHarmony> placed;
-    Rational divisions(1);
-    std::size_t index = 0;
-    for (pugi::xml_node measure : xml.child("score-partwise").child("part").children("measure")) {
-        Rational cursor;
-        for (pugi::xml_node child : measure.children()) {
-            const std::string name = child.name();
-            if (name == "attributes" && child.child("divisions")) {
-                divisions = decimal(child.child("divisions"));
-            } else if (name == "note" && !child.child("chord") && !child.child("grace")) {
-                cursor += decimal(child.child("duration")) / divisions;
-            } else if (name == "backup") {
-                cursor -= decimal(child.child("duration")) / divisions;
-            } else if (name == "forward") {
-                cursor += decimal(child.child("duration")) / divisions;
-            } else if (name == "harmony") {
-                const pugi::xml_node root = child.child("root");
-                const int alter = root.child("root-alter").text().as_int();
-                placed.insert(
-                    {index, cursor + decimal(child.child("offset")) / divisions,
-                     std::string(root.child_value("root-step")) +
-                         (alter > 0 ? std::string(alter, '#') : std::string(-alter, 'b'))});
-            }
-        }
-        ++index;
-    }
-    return placed;
-}
 
 // MuseScore keeps time in 480ths of a quarter note and rounds the odd tuplets of some
 // scores on the way in: a sixty-fourth note is close enough to count as the same place.
@@ -152,35 +102,10 @@ TEST(MuseScoreInterop, EveryQualityShowsWhatItMeans) {
         GTEST_SKIP() << "mscore3 is not installed (Debian package musescore3): the "
                         "interoperability check with MuseScore 3 is skipped";
     }
-    const std::map<std::string_view, std::string_view> shown = {
-        {"", ""},         {"m", "m"},          {"aug", "aug"},
-        {"7", "7"},       {"7b5", "7b5"},      {"7#5", "aug7"},
-        {"m7", "m7"},     {"\u00f87", "m7b5"}, {"7m9noroot", "7b9no1"},
-        {"7no3", "7no3"}, {"7no5", "7no5"},    {"7noroot", "7no1"},
-        {"maj7", "maj7"}, {"mMaj7", "mMaj7"},
-    };
-    // A measure for each quality, on E.
-    std::string measures;
-    for (std::size_t i = 0; i < CHORDS().size(); ++i) {
-        measures += "<measure number=\"" + std::to_string(i + 1) + "\">";
-        if (i == 0) {
-            measures += "<attributes><divisions>1</divisions><time><beats>4</beats>"
-                        "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line>"
-                        "</clef></attributes>";
-        }
-        measures +=
-            harmony_element("E" + std::string(CHORDS()[i].quality), std::nullopt, std::nullopt) +
-            "<note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration>"
-            "<type>whole</type></note></measure>";
-    }
     TempDir folder;
     const std::filesystem::path score = folder / "qualities.musicxml";
     const std::filesystem::path saved = folder / "qualities.mscx";
-    testing::write_file(score, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<score-partwise version=\"3.1\"><part-list><score-part "
-                               "id=\"P1\"><part-name>P</part-name></score-part></part-list>"
-                               "<part id=\"P1\">" +
-                                   measures + "</part></score-partwise>\n");
+    testing::write_file(score, testing::quality_score());
     const testing::CommandResult run = run_command("cd '" + folder.path().string() +
                                                    "' && QT_QPA_PLATFORM=offscreen mscore3 -o '" +
                                                    saved.string() + "' '" + score.string() + "'");
@@ -194,8 +119,11 @@ TEST(MuseScoreInterop, EveryQualityShowsWhatItMeans) {
         const std::string_view quality = CHORDS()[i].quality;
         const pugi::xml_node harmony = harmonies[i].node();
         EXPECT_EQ(harmony.child("root").text().as_int(), 18) << "E" << quality << " (E is 18)";
-        ASSERT_TRUE(shown.count(quality)) << "E" << quality;
-        EXPECT_EQ(std::string(harmony.child_value("name")), shown.at(quality)) << "E" << quality;
+        const auto shown = std::find_if(
+            testing::SHOWN_QUALITIES().begin(), testing::SHOWN_QUALITIES().end(),
+            [&](const testing::ShownQuality& entry) { return entry.quality == quality; });
+        ASSERT_NE(shown, testing::SHOWN_QUALITIES().end()) << "E" << quality;
+        EXPECT_EQ(std::string(harmony.child_value("name")), shown->musescore) << "E" << quality;
     }
 }
 

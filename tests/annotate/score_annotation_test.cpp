@@ -78,7 +78,7 @@ TEST(ScoreAnnotation, HarmoniesGoBeforeTheNoteAtTheOnsetOrCarryAnOffset) {
         drive(Rational(1), "C"),        // beat 2: G still sounds, 1 quarter = 2 divisions on
         drive(Rational(2), "Am"),       // beat 3: A starts there
         drive(Rational(4), "F"),        // bar 2: C and E start there; C comes first
-        drive(Rational(5), "D#7"),      // bar 2 beat 2: after E, the forward's place
+        drive(Rational(5), "D#7"),      // bar 2 beat 2: no note starts there
         drive(Rational(15, 2), "Bbm7"), // bar 2 beat 4.5: D started at beat 3, 6 divisions on
     };
     const std::string annotated = annotate(TWO_PARTS, marks);
@@ -88,16 +88,17 @@ TEST(ScoreAnnotation, HarmoniesGoBeforeTheNoteAtTheOnsetOrCarryAnOffset) {
             << annotated;
     };
     const std::string g_tag = "<note><pitch><step>G</step><octave>4</octave></pitch><duration>4";
-    const std::string g7 = harmony_element("G7", "B", std::nullopt);
-    const std::string c = harmony_element("C", std::nullopt, Rational(2));
+    const std::string g7 = harmony_element("G", "7", "B", std::nullopt);
+    const std::string c = harmony_element("C", "", std::nullopt, Rational(2));
     before(g7 + "\n      " + c, g_tag);
-    const std::string am = harmony_element("Am", std::nullopt, std::nullopt);
+    const std::string am = harmony_element("A", "m", std::nullopt, std::nullopt);
     before(am, "<note><pitch><step>A</step>");
-    const std::string f = harmony_element("F", std::nullopt, std::nullopt);
+    const std::string f = harmony_element("F", "", std::nullopt, std::nullopt);
     before(f, "<note><pitch><step>C</step><octave>5");
-    const std::string d_sharp = harmony_element("D#7", std::nullopt, Rational(0));
-    before(d_sharp, "<forward>");
-    const std::string b_flat = harmony_element("Bbm7", std::nullopt, Rational(6));
+    // No note starts there: the nearest free one (E, a quarter before; D as far after).
+    const std::string d_sharp = harmony_element("D#", "7", std::nullopt, Rational(4));
+    before(d_sharp, "<note><pitch><step>E</step><octave>4");
+    const std::string b_flat = harmony_element("Bb", "m7", std::nullopt, Rational(6));
     before(b_flat, "<note><pitch><step>D</step><octave>5");
 
     // Nothing else changed, and the harmonies carry no notes.
@@ -220,7 +221,8 @@ const std::string MARKS_AFTER_DURATION = R"(<?xml version="1.0" encoding="UTF-8"
 
 // The annotated document with every harmony turned into a grace note at its place: of MIDI
 // pitch 127 for a harmony without an offset; of 126 for one with, between a forward and a
-// backup by that offset, which put the note where the offset puts the harmony.
+// backup by that offset (a backup and a forward for a negative one), which put the note
+// where the offset puts the harmony.
 std::string harmonies_as_notes(std::string text) {
     auto note = [](const char* alter) {
         return std::string("<note><grace/><pitch><step>F</step><alter>") + alter +
@@ -233,11 +235,14 @@ std::string harmonies_as_notes(std::string text) {
         std::string replacement = note("2");
         if (const std::size_t offset = harmony.find("<offset>"); offset != std::string::npos) {
             const std::size_t value = offset + std::string("<offset>").size();
-            const std::string duration = "<duration>" +
-                                         harmony.substr(value, harmony.find('<', value) - value) +
-                                         "</duration>";
-            replacement = "<forward>" + duration + "</forward>" + note("1") + "<backup>" +
-                          duration + "</backup>";
+            const std::string amount = harmony.substr(value, harmony.find('<', value) - value);
+            const bool earlier = amount.front() == '-';
+            const std::string duration =
+                "<duration>" + amount.substr(earlier ? 1 : 0) + "</duration>";
+            const std::string there = earlier ? "backup" : "forward";
+            const std::string back = earlier ? "forward" : "backup";
+            replacement = "<" + there + ">" + duration + "</" + there + ">" + note("1") + "<" +
+                          back + ">" + duration + "</" + back + ">";
         }
         text.replace(at, end - at, replacement);
         at += replacement.size();
@@ -297,6 +302,48 @@ TEST(ScoreAnnotation, HarmoniesStandWhereTheReaderPutTheirOnsets) {
     }
 }
 
+// A measure that rests in one voice, with a grace note in the other: a harmony goes
+// before a note rather than the rest that starts with it, before the note a grace note
+// leans on, and where no note starts, before the nearest note that has no harmony of its
+// own, earlier or later.
+TEST(ScoreAnnotation, HarmoniesTakeANoteEachAndNeverARestOrAGraceNoteFirst) {
+    const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1">
+  <part-list><score-part id="P1"/></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>
+      <note><rest/><duration>16</duration><voice>1</voice></note>
+      <backup><duration>16</duration></backup>
+      <note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>2</voice></note>
+      <note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration><voice>2</voice></note>
+      <note><grace/><pitch><step>F</step><octave>4</octave></pitch><voice>2</voice></note>
+      <note><pitch><step>G</step><octave>4</octave></pitch><duration>8</duration><voice>2</voice></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+    const std::string annotated = annotate(
+        document, {drive(Rational(0), "C"), drive(Rational(7, 4), "G7"), drive(Rational(3), "A7")});
+    struct Case {
+        std::string harmony;
+        const char* before;
+    };
+    const Case cases[] = {
+        {harmony_element("C", "", std::nullopt, std::nullopt), "<note><pitch><step>C</step>"},
+        {harmony_element("G", "7", std::nullopt, Rational(-1)), "<note><pitch><step>G</step>"},
+        {harmony_element("A", "7", std::nullopt, Rational(8)), "<note><pitch><step>E</step>"},
+    };
+    std::vector<std::string> inserted;
+    for (const Case& c : cases) {
+        EXPECT_NE(annotated.find(c.harmony + "\n      " + c.before), std::string::npos)
+            << c.harmony << " before " << c.before << " in\n"
+            << annotated;
+        inserted.push_back(c.harmony);
+    }
+    EXPECT_EQ(without_lines_holding(annotated, inserted), document);
+}
+
 TEST(ScoreAnnotation, ExtrasAndAnotherPartOnRequest) {
     const std::vector<EventMark> marks = {drive(Rational(0), "C"),
                                           EventMark{Rational(1), "", 0, 0, std::nullopt}};
@@ -311,7 +358,7 @@ TEST(ScoreAnnotation, ExtrasAndAnotherPartOnRequest) {
     const std::string annotated = annotate(TWO_PARTS, marks, options);
     const std::string strength = words_direction("100 (50%)", true, std::nullopt);
     const std::string dash = words_direction("\u2013", false, std::nullopt);
-    const std::string c = harmony_element("C", std::nullopt, std::nullopt);
+    const std::string c = harmony_element("C", "", std::nullopt, std::nullopt);
     const std::string low_c = "<note><pitch><step>C</step><octave>3</octave>";
     const std::string low_d = "<note><pitch><step>D</step><octave>3</octave>";
     EXPECT_NE(annotated.find(c + "\n      " + strength + "\n      " + low_c), std::string::npos)
@@ -344,7 +391,7 @@ TEST(ScoreAnnotation, ATimewiseScoreIsAnnotatedInItsParts) {
 </score-timewise>
 )";
     const std::string annotated = annotate(timewise, {drive(Rational(4), "Dm")});
-    EXPECT_NE(annotated.find(harmony_element("Dm", std::nullopt, std::nullopt) +
+    EXPECT_NE(annotated.find(harmony_element("D", "m", std::nullopt, std::nullopt) +
                              "\n      <note><pitch><step>F</step>"),
               std::string::npos)
         << annotated;

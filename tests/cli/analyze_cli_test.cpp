@@ -265,6 +265,56 @@ TEST(AnalyzeCommand, AnnotatesTheScoreIntoAnotherFile) {
         << annotated;
 }
 
+// A dominant seventh on B flat over its third, written with flats, and the same chord
+// written with sharps.
+TEST(AnalyzeCommand, AnnotatedRootsAndBassesAreSpelledAsWrittenOrWithSharps) {
+    auto score = [](const char* root_step, int root_alter, const char* seventh_step,
+                    int seventh_alter) {
+        auto note = [](bool chord, const char* step, int alter, int octave) {
+            return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step +
+                   "</step>" + (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : "") +
+                   "<octave>" + std::to_string(octave) +
+                   "</octave></pitch><duration>4</duration></note>";
+        };
+        return std::string(R"(<?xml version="1.0"?>
+<score-partwise version="4.0"><part-list><score-part id="P"/></part-list>
+<part id="P"><measure><attributes><divisions>1</divisions><time><beats>4</beats>
+<beat-type>4</beat-type></time></attributes>)") +
+               note(false, "D", 0, 3) + note(true, root_step, root_alter, 3) +
+               note(true, "F", 0, 4) + note(true, seventh_step, seventh_alter, 4) +
+               "</measure></part></score-partwise>\n";
+    };
+    struct Case {
+        std::string score;
+        const char* options;
+        const char* harmony;
+    };
+    const std::string flats = score("B", -1, "A", -1);
+    const std::string sharps = score("A", 1, "G", 1);
+    const Case cases[] = {
+        {flats, "", "<root><root-step>B</root-step><root-alter>-1</root-alter></root>"},
+        {flats, " --annotate-sharps",
+         "<root><root-step>A</root-step><root-alter>1</root-alter></root>"},
+        {sharps, "", "<root><root-step>A</root-step><root-alter>1</root-alter></root>"},
+        {sharps, " --annotate-sharps",
+         "<root><root-step>A</root-step><root-alter>1</root-alter></root>"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        write_file(dir / "score.musicxml", c.score);
+        const CommandResult result = analyze(quoted(dir / "score.musicxml") + " --annotate " +
+                                             quoted(dir / "out.musicxml") + c.options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string annotated = read_file(dir / "out.musicxml");
+        EXPECT_NE(annotated.find(std::string("<harmony print-frame=\"no\">") + c.harmony +
+                                 "<kind text=\"7\">dominant</kind><bass><bass-step>D</bass-step>"
+                                 "</bass></harmony>"),
+                  std::string::npos)
+            << c.options << "\n"
+            << annotated;
+    }
+}
+
 TEST(AnalyzeCommand, AnnotationMistakesAreNamedAndWriteNothing) {
     TempDir dir;
     write_file(dir / "score.musicxml", DOMINANT_SCORE);
@@ -280,6 +330,7 @@ TEST(AnalyzeCommand, AnnotationMistakesAreNamedAndWriteNothing) {
              " --annotate-part Q",
          "no part \"Q\" (its parts: \"P\")"},
         {quoted(dir / "score.musicxml") + " --annotate-part P", "need --annotate PATH"},
+        {quoted(dir / "score.musicxml") + " --annotate-sharps", "need --annotate PATH"},
         {quoted(dir / "events.txt") + " --annotate " + quoted(dir / "out.musicxml"),
          "No analysis of a score to annotate."},
     };

@@ -3,6 +3,7 @@
 #include "gui/grid/grid_window.hpp"
 #include "gui/keyboard/embedded_midi_keyboard.hpp"
 #include "render/grid_layout.hpp"
+#include "test_support.hpp"
 #include "widget_test_support.hpp"
 
 #include <QAction>
@@ -91,6 +92,43 @@ TEST(EventDetailsWindowTest, ShowsTheNotesOnTheKeyboardAndFollowsANewAnalysis) {
     EXPECT_TRUE(window.notes_table->toolTip().contains(QStringLiteral("keeps no notes")));
     EXPECT_FALSE(window.keyboard_btn->isEnabled());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Event Details — two.txt"));
+}
+
+// A's Total of 247 counts what the events before it gave (repetition, resolutions); its
+// shading score of 75 is the event's own. Event Details gives the Total, then the shading
+// score, names that once, rounds what the listing rounds and says which entropy the grid's
+// graph draws.
+TEST(EventDetailsWindowTest, StrengthsShowTheTotalThenTheShadingScoreRounded) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    MainWindowFixture fixture;
+    fixture.load_score(testing::corpus_dir() / "bach-chorales" / "B001.musicxml");
+    fixture.window->open_event_details(EventKey{8, 2, "4/4"});
+    const QString text = fixture.window->event_details_window()->strengths_text->toPlainText();
+    const auto count = [&text](const QString& part) { return text.count(part); };
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "A: base 42 + Factor 3 (Drive Repetition) 160 + Factor 4 (Proportional Resolution) 12 + "
+        "Factor 7a (Root Doubled) 33 = 247\n")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("3 of the 13 resolutions so far from A: 50 × 3/13 ≈ 12\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("F♯m7: base 70 + ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("7.69")));
+    EXPECT_FALSE(text.contains(QStringLiteral("F#")));
+    EXPECT_EQ(count(QStringLiteral("    shading score 75\n")), 1);
+    EXPECT_EQ(count(QStringLiteral("    shading score 140\n")), 1);
+    EXPECT_EQ(count(QStringLiteral("Shading score: ")), 1);
+    EXPECT_EQ(count(QStringLiteral("the event's own factors")), 0);
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Entropy of the shading scores: 1.000 bits (A 75, share 0.500; F♯m7 140, "
+                       "share 0.500)\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Entropy the grid's graph draws, of the bases with "
+                                             "Factor 2: 0.954 bits (A 42, share 0.375; F♯m7 70, "
+                                             "share 0.625)\n")))
+        << text.toStdString();
 }
 
 TEST(ScoreReportWindowTest, OpensFromTheViewMenuAndFollowsLoads) {

@@ -30,6 +30,12 @@ public:
     std::deque<std::optional<QString>> folder_answers;
     std::vector<Message> messages;
     std::vector<QString> shown_files;
+    bool shows_files = true;     // whether the desktop opens the files shown
+    bool pdf_title_page = false; // the PDF save dialog's title page ticked
+    // The choices of annotated scores: the parts offered each time, and the answers; with
+    // none queued the choices are taken as offered (the first part, nothing more shown).
+    std::vector<std::vector<PartInfo>> annotation_questions;
+    std::deque<std::optional<AnnotationOptions>> annotation_answers;
     std::vector<Question> questions;
 
     void show_message(QWidget*, MessageKind kind, const QString& title,
@@ -47,11 +53,36 @@ public:
         questions.push_back({title, filters, default_suffix, proposed_name});
         return next(save_answers);
     }
-    std::optional<QString> choose_folder(QWidget*, const QString& title) override {
-        questions.push_back({title, {}, {}, {}});
+    // Answered from `save_answers`, with the title page as `pdf_title_page` says.
+    std::optional<PdfFileChoice> save_pdf_file(QWidget* parent,
+                                               const QString& proposed_name) override {
+        const std::optional<QString> path =
+            save_file(parent, QStringLiteral("Save Visualization as PDF"),
+                      {QStringLiteral("PDF files (*.pdf)")}, QStringLiteral("pdf"), proposed_name);
+        if (!path) {
+            return std::nullopt;
+        }
+        return PdfFileChoice{*path, pdf_title_page};
+    }
+    std::optional<QString> choose_folder(QWidget*, const QString& title,
+                                         const QString& start_in) override {
+        questions.push_back({title, {}, {}, start_in});
         return next(folder_answers);
     }
-    void show_file(const QString& path) override { shown_files.push_back(path); }
+    bool show_file(const QString& path) override {
+        shown_files.push_back(path);
+        return shows_files;
+    }
+    std::optional<AnnotationOptions>
+    annotation_options(QWidget*, const std::vector<PartInfo>& parts) override {
+        annotation_questions.push_back(parts);
+        if (annotation_answers.empty()) {
+            return AnnotationOptions{};
+        }
+        auto answer = annotation_answers.front();
+        annotation_answers.pop_front();
+        return answer;
+    }
     std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label) override {
         questions.push_back({title, {label}, {}, {}});
         return next(text_answers);

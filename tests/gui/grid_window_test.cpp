@@ -90,7 +90,7 @@ TEST(GridWindowTest, TooltipNamesTheFirstDriveOrAnEntropyPoint) {
     grid.on_mouse_move(QPoint(90, 465));
     EXPECT_TRUE(grid.tooltip->isVisible());
     EXPECT_EQ(grid.tooltip->text(), QStringLiteral("B♭7"));
-    EXPECT_EQ(grid.tooltip->pos(), QPoint(100, 455));
+    EXPECT_EQ(grid.tooltip->pos(), grid.canvas->mapToGlobal(QPoint(100, 455)));
     grid.on_mouse_move(QPoint(65, 100));
     EXPECT_FALSE(grid.tooltip->isVisible());
 
@@ -135,8 +135,11 @@ TEST(GridWindowTest, EntropyPointsResizeAndRestore) {
     EXPECT_TRUE(grid.entropy_points->empty());
     EXPECT_EQ(grid.geometry(), before);
     EXPECT_EQ(open_windows<EntropyReviewWindow>().size(), 1u); // stays open
+    // A second tick brings the one review window forward, also from the task bar.
+    reviews[0]->setWindowState(Qt::WindowMinimized);
     grid.show_entropy_var->setChecked(true);
-    EXPECT_EQ(open_windows<EntropyReviewWindow>().size(), 2u);
+    EXPECT_EQ(open_windows<EntropyReviewWindow>(), reviews);
+    EXPECT_FALSE(reviews[0]->isMinimized());
     grid.show_entropy_var->setChecked(false);
     EXPECT_EQ(grid.geometry(), before);
 }

@@ -48,9 +48,10 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
                              "  Open Human Analysis...\n  Save Analysis... [Ctrl+S]\n  Export "
                              "PDF...\n  Export SVG...\n"
                              "  Export PNG...\n  Export Annotated Score...\n"
-                             "  Analyse Folder...\n  Recent Files\n"
+                             "  Export Events as CSV...\n  Analyse Folder...\n  Recent Files\n"
                              "  Quit [Ctrl+Q]\n&View\n  Grid [Ctrl+G]\n  Keyboard [Ctrl+K]\n"
-                             "  Settings [Ctrl+,]\n  Score Report\n&Help\n  About Tonvale"));
+                             "  Settings [Ctrl+,]\n  Score Report\n  Go to Bar... [Ctrl+L]\n"
+                             "&Help\n  About Tonvale"));
     EXPECT_FALSE(fixture.window->save_analysis_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_pdf_action->isEnabled());
     EXPECT_FALSE(fixture.window->export_svg_action->isEnabled());
@@ -73,7 +74,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     EXPECT_EQ(fixture.window->windowTitle(), QStringLiteral("🎵 Tonvale — two.musicxml"));
     EXPECT_EQ(fixture.window->options_label->text(),
               QStringLiteral("Event mode · Sensitivity: Focus on clear changes · Pedal: Off"
-                             " · Triads: on"));
+                             " · Triads: on · Bars: counted from the metre · Names: sharps"));
     fixture.window->grid_action->trigger();
     auto grids = open_windows<GridWindow>();
     ASSERT_EQ(grids.size(), 1u);
@@ -109,7 +110,7 @@ TEST(MainWindowMenuTest, MenusHoldTheUsualActionsAndShortcuts) {
     ASSERT_EQ(settings.size(), 1u);
     settings[0]->include_triads_check->click();
     settings[0]->apply_btn->click();
-    EXPECT_TRUE(fixture.window->options_label->text().endsWith(QStringLiteral("Triads: off")));
+    EXPECT_TRUE(fixture.window->options_label->text().contains(QStringLiteral("Triads: off · ")));
 }
 
 TEST(MainWindowMenuTest, AnalyseFolderWritesTheTablesAndOpensTheSummary) {
@@ -156,16 +157,24 @@ TEST(MainWindowMenuTest, RecentFilesPersistAndReopen) {
     // A new window (as after a restart) lists both, newest first, and reopens each.
     MainWindowFixture fixture;
     QList<QAction*> items = fixture.window->recent_menu->actions();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("two.txt"));
-    EXPECT_EQ(items[1]->text(), QStringLiteral("two.musicxml"));
+    ASSERT_EQ(items.size(), 4); // the two files, a separator and "Clear Menu"
+    const QString folder = QStringLiteral(" — ") + qpath(score->path());
+    EXPECT_EQ(items[0]->text(), QStringLiteral("two.txt") + folder);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("two.musicxml") + folder);
+    EXPECT_EQ(items[3]->text(), QStringLiteral("Clear Menu"));
     items[1]->trigger();
     EXPECT_EQ(fixture.window->session().input_kind(), InputKind::score);
     EXPECT_EQ(fixture.window->windowTitle(), QStringLiteral("🎵 Tonvale — two.musicxml"));
     items = fixture.window->recent_menu->actions();
-    EXPECT_EQ(items[0]->text(), QStringLiteral("two.musicxml"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("two.musicxml") + folder);
     items[1]->trigger();
     EXPECT_EQ(fixture.window->session().input_kind(), InputKind::analysis_file);
+
+    fixture.window->recent_menu->actions().back()->trigger();
+    EXPECT_TRUE(fixture.window->recent_menu->actions().isEmpty());
+    EXPECT_FALSE(fixture.window->recent_menu->isEnabled());
+    MainWindowFixture restarted;
+    EXPECT_FALSE(restarted.window->recent_menu->isEnabled());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "gui/explain/event_details_window.hpp"
 #include "gui/grid/grid_window.hpp"
+#include "gui/keyboard/embedded_midi_keyboard.hpp"
 #include "gui/settings/drive_strength_parameters_dialog.hpp"
 #include "gui/settings/settings_window.hpp"
 #include "gui/widgets/info_mark.hpp"
@@ -9,10 +11,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -632,6 +636,127 @@ TEST(SettingsWindowTest, NamesAsWrittenRespellTheListingAndTheGridTooltips) {
     EXPECT_TRUE(again.names_as_written_check->isChecked());
     again.restore_btn->click();
     EXPECT_FALSE(again.names_as_written_check->isChecked());
+}
+
+// The chorale begins with a pickup, so the metre counts its bars one ahead of the printed
+// numbers: the options line says so until "Bars as Printed" is on, and Event Details then
+// heads the event as the listing names it.
+TEST(SettingsWindowTest, BarsAsPrintedReachTheOptionsLineAndEventDetails) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "bach-chorales" / "B001.musicxml");
+    const QString pickup = QStringLiteral(
+        "Bars: counted from the metre (the score begins with a pickup: tick Bars as Printed in "
+        "Settings to number them as the score does) · Names: sharps");
+    EXPECT_TRUE(fixture.window->options_label->text().endsWith(pickup));
+    const EventKey key{2, 1, "4/4"};
+    fixture.window->open_event_details(key);
+    EventDetailsWindow& details = *fixture.window->event_details_window();
+    EXPECT_EQ(details.place_label->text(),
+              QStringLiteral("Bar 2, Beat 1 (4/4) · printed measure 1, beat 4"));
+
+    SettingsWindow& settings = fixture.open();
+    settings.bars_as_printed_check->setChecked(true);
+    settings.apply_btn->click();
+    EXPECT_TRUE(fixture.results().contains(QStringLiteral("Bar 1, Beat 4 (4/4)")));
+    EXPECT_TRUE(fixture.window->options_label->text().endsWith(
+        QStringLiteral(" · Triads: on · Bars: as printed · Names: sharps")));
+    EXPECT_EQ(details.shown_event(), key);
+    EXPECT_EQ(details.place_label->text(),
+              QStringLiteral("Bar 1, Beat 4 (4/4) · counted bar 2, beat 1"));
+}
+
+// The Berceuse is in D flat. With "Names as Written" Event Details, its notes and the
+// keyboard's readout of them spell the score's flats as the listing does.
+TEST(SettingsWindowTest, NamesAsWrittenReachEventDetailsAndTheKeyboard) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "asap-piano" / "Chopin__Berceuse_op_57__xml_score.musicxml");
+    const EventKey key{1, 3, "6/8"};
+    fixture.window->open_event_details(key);
+    EventDetailsWindow& details = *fixture.window->event_details_window();
+    const auto pitches = [&details] {
+        QStringList cells;
+        for (int row = 0; row < details.notes_table->rowCount(); ++row) {
+            cells << details.notes_table->item(row, 5)->text();
+        }
+        return cells;
+    };
+    EXPECT_TRUE(pitches().contains(QStringLiteral("G♯3")));
+    EXPECT_TRUE(details.strengths_text->toPlainText().startsWith(QStringLiteral("C♯: base")));
+
+    SettingsWindow& settings = fixture.open();
+    settings.names_as_written_check->setChecked(true);
+    settings.apply_btn->click();
+    EXPECT_TRUE(
+        fixture.window->options_label->text().endsWith(QStringLiteral("Names: as written")));
+    EXPECT_EQ(details.shown_event(), key);
+    EXPECT_TRUE(pitches().contains(QStringLiteral("A♭3")));
+    EXPECT_TRUE(pitches().contains(QStringLiteral("D♭4")));
+    EXPECT_FALSE(pitches().contains(QStringLiteral("G♯3")));
+    const QString strengths = details.strengths_text->toPlainText();
+    EXPECT_TRUE(strengths.startsWith(QStringLiteral("D♭: base")));
+    EXPECT_FALSE(strengths.contains(QStringLiteral("C#"))) << strengths.toStdString();
+    EXPECT_FALSE(strengths.contains(QStringLiteral("C♯"))) << strengths.toStdString();
+
+    details.keyboard_btn->click();
+    auto keyboards = open_windows<EmbeddedMidiKeyboard>();
+    ASSERT_EQ(keyboards.size(), 1u);
+    const QString readout = keyboards.front()->result_label->text();
+    EXPECT_TRUE(readout.contains(QStringLiteral("D♭"))) << readout.toStdString();
+    EXPECT_FALSE(readout.contains(QStringLiteral("C#"))) << readout.toStdString();
+}
+
+// The chorale is in F sharp minor: it writes G sharp and C sharp, which the grid's rows
+// name both ways until "Names as Written" spells them as the piece does, on screen and in
+// the picture it exports.
+TEST(SettingsWindowTest, NamesAsWrittenSpellTheGridRowsAsThePiece) {
+    if (corpus_dir().empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside the checkout";
+    }
+    SettingsFixture fixture;
+    fixture.load_score(corpus_dir() / "bach-chorales" / "B001.musicxml");
+    fixture.window->show_grid_btn->click();
+    const auto grid = [&]() -> GridWindow& { return open_grid(fixture); };
+    const auto svg_text = [&] {
+        const auto path = fixture.folder / "grid.svg";
+        fixture.dialogs.save_answers.push_back(qpath(path));
+        fixture.window->export_svg_action->trigger();
+        return QString::fromStdString(read_file(path));
+    };
+    struct Row {
+        int row;
+        QString counted;
+        QString written;
+    };
+    const std::vector<Row> rows = {{0, QStringLiteral("F♯/G♭"), QStringLiteral("F♯")},
+                                   {9, QStringLiteral("E♭/D♯"), QStringLiteral("D♯")},
+                                   {10, QStringLiteral("A♭/G♯"), QStringLiteral("G♯")},
+                                   {11, QStringLiteral("D♭/C♯"), QStringLiteral("C♯")},
+                                   {3, QStringLiteral("A"), QStringLiteral("A")}};
+    QString svg = svg_text();
+    for (const Row& row : rows) {
+        const auto r = static_cast<std::size_t>(row.row);
+        EXPECT_EQ(QString::fromStdString(grid().label_column->row_names()[r]), row.counted);
+        EXPECT_TRUE(grid().label_column->shows_image(row.row)) << row.row;
+        EXPECT_TRUE(svg.contains(QStringLiteral(">%1<").arg(row.counted))) << row.row;
+    }
+
+    SettingsWindow& settings = fixture.open();
+    settings.names_as_written_check->setChecked(true);
+    settings.apply_btn->click();
+    svg = svg_text();
+    for (const Row& row : rows) {
+        const auto r = static_cast<std::size_t>(row.row);
+        EXPECT_EQ(QString::fromStdString(grid().label_column->row_names()[r]), row.written);
+        EXPECT_EQ(grid().label_column->shows_image(row.row), row.written == row.counted) << row.row;
+        EXPECT_TRUE(svg.contains(QStringLiteral(">%1<").arg(row.written))) << row.row;
+    }
+    EXPECT_FALSE(svg.contains(QStringLiteral("A♭/G♯")));
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Two screens side by side: a desktop's large one, where windows open, and a laptop's,
+    // where the tests of windows that fit their screen open them.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TONVALE_OFFSCREEN_SCREENS);
     }
     // Settings (recent files, folders) go to a folder of this test process alone: not the
     // user's, and not one that tests running at the same time write too.

@@ -6,6 +6,7 @@
 #include "test_support.hpp"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -56,6 +57,8 @@ inline std::string two_chord_score() {
 // built program's assets (or at an empty folder, for the fallbacks).
 struct MainWindowFixture {
     explicit MainWindowFixture(bool with_assets = true) {
+        // Windows open where their builders put them, not where an earlier test left them.
+        QSettings().remove(QStringLiteral("windows"));
         set_base_directory(with_assets ? std::filesystem::path(TONVALE_APP_DIR)
                                        : empty_folder.path());
         window = std::make_unique<MidiChordAnalyzer>(dialogs, MidiAvailability{});

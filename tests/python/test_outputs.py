@@ -83,10 +83,14 @@ def test_the_outputs_of_analyze_equal_the_commands(source, options, arguments, t
     assert analysis.report(json=True) == cli_json("report", "--json", path)
     annotated = run_cli("analyze", path, *arguments, "--annotate", "-", "--annotate-strength", "--annotate-non-drive").stdout
     mine = analysis.annotate(strength=True, non_drive=True)
+    sharps = run_cli("analyze", path, *arguments, "--annotate", "-", "--annotate-sharps").stdout
+    mine_sharps = analysis.annotate(sharps=True)
     if path.suffix == ".mxl":
         assert members(mine) == members(annotated)
+        assert members(mine_sharps) == members(sharps)
     else:
         assert mine == annotated
+        assert mine_sharps == sharps
 
 
 def test_files_written_by_an_analysis_equal_its_bytes(tmp_path):

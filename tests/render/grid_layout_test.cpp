@@ -98,6 +98,37 @@ TEST(PdfRowLabel, PairsFourEnharmonicNames) {
     EXPECT_EQ(pdf_row_label("C"), "C");
 }
 
+// Rows: F# B E A D G C F Bb Eb Ab Db. In A major the events write G sharp and C sharp
+// most often; a row no event writes keeps both names.
+TEST(GridRowLabels, TakeTheSpellingTheEventsWriteMostOften) {
+    const std::array<std::string, 12> defaults = {"F♯/G♭", "B", "E",  "A",     "D",     "G",
+                                                  "C",     "F", "B♭", "E♭/D♯", "A♭/G♯", "D♭/C♯"};
+    EXPECT_EQ(grid_row_labels(nullptr), defaults);
+    EventLabels labels;
+    EXPECT_EQ(grid_row_labels(&labels), defaults);
+    const auto written = [](std::initializer_list<std::pair<int, std::string>> names) {
+        EventLabel label{"1", 1, {}};
+        for (const auto& [pitch_class, name] : names) {
+            label.names[static_cast<std::size_t>(pitch_class)] = name;
+        }
+        return label;
+    };
+    labels[{1, 1, "4/4"}] = written({{8, "G#"}, {1, "C#"}, {9, "A"}});
+    labels[{1, 2, "4/4"}] = written({{8, "Ab"}, {1, "C#"}, {6, "F#"}});
+    labels[{1, 3, "4/4"}] = written({{8, "G#"}, {10, "A#"}, {5, "E#"}});
+    std::array<std::string, 12> in_a = defaults;
+    in_a[0] = "F♯";
+    in_a[7] = "E♯";
+    in_a[8] = "A♯";
+    in_a[10] = "G♯";
+    in_a[11] = "C♯";
+    EXPECT_EQ(grid_row_labels(&labels), in_a);
+    // A tie keeps the spelling met first.
+    labels[{1, 4, "4/4"}] = written({{8, "Ab"}});
+    in_a[10] = "G♯";
+    EXPECT_EQ(grid_row_labels(&labels), in_a);
+}
+
 TEST(GridColumn, BassRowsAndTheShapeTheirDotSitsOn) {
     EventRecord record{{"C7", "Gm"}, {"C", "G", "", "X"}, {}};
     const GridColumn column = grid_column({3, 2, "4/4"}, record, true, std::nullopt, std::nullopt);

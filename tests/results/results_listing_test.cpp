@@ -214,5 +214,34 @@ TEST(TypesetAccidentals, ReplacesOnlyNoteLetterAccidentalsAndFlatsBeforeDigits) 
     }
 }
 
+// Names in a text are typeset as the listing shows them, spelled as written where the
+// names know how; words that only begin like a root stay as they are.
+TEST(TypesetNamesIn, ChordAndNoteNamesOnly) {
+    WrittenNames flats;
+    flats[0] = "C";
+    flats[1] = "Db";
+    flats[8] = "Ab";
+    struct Case {
+        std::string text;
+        const WrittenNames* names;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"C#: base 42 + Factor 1 (Bass Support) 20 = 62", nullptr,
+         "C♯: base 42 + Factor 1 (Bass Support) 20 = 62"},
+        {"C#: base 42 + Factor 1 (Bass Support) 20 = 62", &flats,
+         "D♭: base 42 + Factor 1 (Bass Support) 20 = 62"},
+        {"G# in the bass; its dominant G#7 in the previous event", &flats,
+         "A♭ in the bass; its dominant A♭7 in the previous event"},
+        {"Drive: G7m9no root [G#o7], Caug, Cmaj7", &flats,
+         "Drive: G7m9no root [G#o7], Caug, Cmaj7"},
+        {"Drive: C#7m9no root", &flats, "Drive: D♭7m9no root"},
+        {"Eø7 (E)", nullptr, "Eø7 (E)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typeset_names_in(c.text, c.names), c.shown) << c.text;
+    }
+}
+
 } // namespace
 } // namespace tonvale

@@ -2,7 +2,13 @@
 #include "session/internal/written_names.hpp"
 #include "test_support.hpp"
 
+#include "harmony/chord_templates.hpp"
+#include "harmony/note_table.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -20,8 +26,9 @@ std::string line_of(const std::string& listing, const std::string& start) {
     return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
-// Real scores: the Berceuse is in D flat, and Beethoven writes B sharp and E sharp as
-// neighbour notes in the first movement of his first symphony.
+// Real scores: the Berceuse is in D flat, Beethoven writes B sharp and E sharp as
+// neighbour notes in the first movement of his first symphony, and a chorale keeps its C
+// sharp.
 TEST(AnalysisSession, NamesAsWrittenRespellRootsAndBassesOnly) {
     if (testing::corpus_dir().empty()) {
         GTEST_SKIP() << "no corpus beside the checkout";
@@ -41,6 +48,10 @@ TEST(AnalysisSession, NamesAsWrittenRespellRootsAndBassesOnly) {
         {"orchestral/Beethoven_Op.21_1.mxl", "Bar 239, Beat 2 ",
          "Bar 239, Beat 2 (2/2): D7², F7 (bass = F+F♯)",
          "Bar 239, Beat 2 (2/2): D7², E♯7 (bass = E♯+F♯)"},
+        // The C sharp is a lone quaver that ends on the beat (an anacrusis there).
+        {"bach-chorales/B002.musicxml", "Bar 11, Beat 1 ",
+         "Bar 11, Beat 1 (4/4): A, C♯aug, Dm✅², Faug (bass = C♯+D)",
+         "Bar 11, Beat 1 (4/4): A, C♯aug, Dm✅², Faug (bass = C♯+D)"},
     };
     for (const Case& c : cases) {
         AnalysisSession session;
@@ -69,6 +80,64 @@ TEST(AnalysisSession, NamesAsWrittenRespellRootsAndBassesOnly) {
         session.load_input(folder / "analysis.txt");
         EXPECT_EQ(line_of(session.listing_text(), c.start), c.analysed) << c.score;
     }
+}
+
+// Across the chorales, a drive whose root sounds at its event is spelled as a note there
+// writes that root, and so is every bass: never guessed from the other tones.
+TEST(AnalysisSession, NamesAsWrittenSpellSoundingRootsAsTheirNotes) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    int checked = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testing::corpus_dir() / "bach-chorales")) {
+        if (entry.path().extension() != ".musicxml") {
+            continue;
+        }
+        AnalysisSession session;
+        session.set_display_options({.names_as_written = true});
+        session.load_input(entry.path());
+        const EventLabels* labels = session.event_labels();
+        ASSERT_NE(labels, nullptr) << entry.path();
+        for (const auto& [key, record] : *session.analyzed_events()) {
+            const std::string at = entry.path().filename().string() + " bar " +
+                                   std::to_string(key.bar) + " beat " + std::to_string(key.beat);
+            const WrittenNames& names = label_of(key, labels).names;
+            for (const std::string& chord : record.chords) {
+                const std::optional<ChordNameParts> parts = split_chord_name(chord);
+                const ChordTemplate* tones = parts ? find_template(parts->quality) : nullptr;
+                if (tones == nullptr || (tones->mask & 1u) == 0) {
+                    continue; // a rootless drive is spelled from its tones
+                }
+                const std::string& written =
+                    names[static_cast<std::size_t>(parts->root_pitch_class)];
+                EXPECT_FALSE(written.empty()) << at << ": no note writes the root of " << chord;
+                const std::optional<WrittenName> name = written_name(chord, names);
+                EXPECT_EQ(name ? name->root : std::string(), written) << at << " " << chord;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+// The annotated score writes the Berceuse's first drive as the listing names it: C sharp
+// by default, D flat with names as written.
+TEST(AnalysisSession, AnnotatedScoreSpellsAsWrittenUnlessAskedForTheAnalysisSpelling) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    AnalysisSession session;
+    session.load_input(testing::corpus_dir() /
+                       "asap-piano/Chopin__Berceuse_op_57__xml_score.musicxml");
+    const std::string sharp = "<root><root-step>C</root-step><root-alter>1</root-alter></root>";
+    const std::string flat = "<root><root-step>D</root-step><root-alter>-1</root-alter></root>";
+    const std::string analysed = session.annotated_score({.analysis_spelling = true});
+    EXPECT_NE(analysed.find(sharp), std::string::npos);
+    EXPECT_EQ(analysed.find(flat), std::string::npos);
+    const std::string written = session.annotated_score({});
+    EXPECT_EQ(written.find(sharp), std::string::npos);
+    EXPECT_NE(written.find(flat), std::string::npos);
 }
 
 } // namespace
