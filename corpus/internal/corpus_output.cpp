@@ -56,6 +56,7 @@ CorpusOutput::CorpusOutput(const fs::path& folder, bool agreement, bool workbook
         agreement_.emplace(folder / AGREEMENT_TABLE);
         agreement_->write(agreement_header);
     }
+    totals_.functions = functions;
     if (functions) {
         keys_.emplace(folder / KEYS_TABLE);
         keys_->write(KEYS_HEADER);
@@ -74,6 +75,7 @@ CorpusOutput::CorpusOutput(const fs::path& folder, bool agreement, bool workbook
             keys_sheet_ = workbook_->add_sheet(KEYS_TABLE, KEYS_HEADER);
             transitions_sheet_ =
                 workbook_->add_sheet(NUMERAL_TRANSITIONS_TABLE, NUMERAL_TRANSITIONS_HEADER);
+            intervals_sheet_ = workbook_->add_sheet(ROOT_INTERVALS_TABLE, ROOT_INTERVALS_HEADER);
         }
     }
 }
@@ -124,11 +126,15 @@ void CorpusOutput::commit(std::string_view run_record) {
         files.push_back(&*agreement_);
     }
     std::optional<StagedFile> transitions;
+    std::optional<StagedFile> intervals;
     const std::string transitions_table = keys_ ? numeral_transitions_table(totals_) : "";
+    const std::string intervals_table = keys_ ? root_intervals_table(totals_) : "";
     if (keys_) {
         transitions.emplace(folder_ / NUMERAL_TRANSITIONS_TABLE);
         transitions->write(transitions_table);
-        files.insert(files.end(), {&*keys_, &*transitions});
+        intervals.emplace(folder_ / ROOT_INTERVALS_TABLE);
+        intervals->write(intervals_table);
+        files.insert(files.end(), {&*keys_, &*transitions, &*intervals});
     }
     if (workbook_) {
         // The header is the sheet's already.
@@ -138,6 +144,9 @@ void CorpusOutput::commit(std::string_view run_record) {
             workbook_->add_records(
                 *transitions_sheet_,
                 std::string_view(transitions_table).substr(NUMERAL_TRANSITIONS_HEADER.size()));
+            workbook_->add_records(
+                *intervals_sheet_,
+                std::string_view(intervals_table).substr(ROOT_INTERVALS_HEADER.size()));
         }
         workbook_->close();
     }
@@ -158,6 +167,7 @@ void CorpusOutput::commit(std::string_view run_record) {
     if (!keys_) {
         remove_earlier(folder_ / KEYS_TABLE);
         remove_earlier(folder_ / NUMERAL_TRANSITIONS_TABLE);
+        remove_earlier(folder_ / ROOT_INTERVALS_TABLE);
     }
 }
 

@@ -21,9 +21,9 @@ public:
     // Makes the folder when it is missing (and removes it again unless committed). With
     // `agreement`, pieces.csv has the agreement columns and agreement.csv is written; without,
     // an agreement.csv of an earlier run is removed on commit, so that the folder holds the
-    // tables of one run; the same for tables.xlsx, written with `workbook`, and for keys.csv
-    // and numeral_transitions.csv, written with `functions` (events.csv then has the function
-    // columns). The summary's heading says `heading`.
+    // tables of one run; the same for tables.xlsx, written with `workbook`, and for keys.csv,
+    // numeral_transitions.csv and root_motion_intervals.csv, written with `functions` (events.csv
+    // then has the function columns). The summary's heading says `heading`.
     CorpusOutput(const std::filesystem::path& folder, bool agreement, bool workbook,
                  SummaryHeading heading, bool functions = false);
 
@@ -67,6 +67,7 @@ private:
     std::optional<TablesWorkbook> workbook_;
     std::optional<std::size_t> keys_sheet_;
     std::optional<std::size_t> transitions_sheet_;
+    std::optional<std::size_t> intervals_sheet_;
 };
 
 } // namespace tonvale

@@ -315,13 +315,14 @@ bool is_number_column(std::string_view table, std::string_view column) {
         std::string_view table;
         std::vector<std::string_view> columns;
     };
-    static const std::array<TextColumns, 8> TEXT_COLUMNS = {{
+    static const std::array<TextColumns, 9> TEXT_COLUMNS = {{
         {PIECES_TABLE, {"path", "title", "movement", "composer", "analysis"}},
         {EVENTS_TABLE,
          {"piece", "time_signature", "measure", "onset", "pitch_classes", "drives",
           "strongest_drive", "key", "function_chord", "numeral"}},
         {KEYS_TABLE, {"piece", "from_measure", "to_measure", "key"}},
         {NUMERAL_TRANSITIONS_TABLE, {"from", "to"}},
+        {ROOT_INTERVALS_TABLE, {"interval"}},
         {ROOT_MOTION_TABLE, {"from"}},
         {PIECE_ROOT_MOTION_TABLE, {"piece", "from", "to"}},
         {ERRORS_TABLE, {"path", "error"}},

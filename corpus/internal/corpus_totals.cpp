@@ -49,6 +49,7 @@ void CorpusTotals::add(const CorpusTotals& other) {
     analyses += other.analyses;
     analysis_failures += other.analysis_failures;
     agreement.add_counts(other.agreement);
+    functions = functions || other.functions;
     for (const auto& [move, count] : other.numeral_transitions) {
         numeral_transitions[move] += count;
     }

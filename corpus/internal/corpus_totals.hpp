@@ -40,8 +40,9 @@ struct CorpusTotals {
     std::size_t analyses = 0;
     std::size_t analysis_failures = 0;
     Agreement agreement;
-    // With functions: the moves between successive numerals (function_tables.hpp) and the
-    // events in each local key, by the key's name.
+    // A run with functions, and then the moves between successive numerals (function_tables.hpp)
+    // and the events in each local key, by the key's name.
+    bool functions = false;
     std::map<std::pair<std::string, std::string>, std::uint64_t> numeral_transitions;
     std::map<std::string, std::uint64_t> key_events;
 

@@ -1,6 +1,7 @@
 #include "corpus/internal/function_tables.hpp"
 
 #include "corpus/internal/csv.hpp"
+#include "corpus/internal/root_motion_intervals.hpp"
 #include "tonality/roman_numeral.hpp"
 
 #include <optional>
@@ -18,6 +19,7 @@ std::string header(const std::vector<std::string_view>& names) {
 
 const std::string KEYS_HEADER = header({"piece", "from_measure", "to_measure", "key"});
 const std::string NUMERAL_TRANSITIONS_HEADER = header({"from", "to", "count"});
+const std::string ROOT_INTERVALS_HEADER = header({"interval", "count"});
 
 std::string key_region_records(std::string_view name, const PieceFacts& piece) {
     std::string out;
@@ -69,6 +71,16 @@ std::string numeral_transitions_table(const CorpusTotals& totals) {
     std::string table = NUMERAL_TRANSITIONS_HEADER;
     for (const auto& [move, count] : totals.numeral_transitions) {
         csv::append_record(table, {move.first, move.second, std::to_string(count)});
+    }
+    return table;
+}
+
+std::string root_intervals_table(const CorpusTotals& totals) {
+    std::string table = ROOT_INTERVALS_HEADER;
+    const auto counts = root_motion_by_interval(totals.root_motion);
+    for (std::size_t interval = 0; interval < ROOT_INTERVAL_COUNT; ++interval) {
+        csv::append_record(table,
+                           {ROOT_INTERVAL_NAMES[interval], std::to_string(counts[interval])});
     }
     return table;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,9 @@ constexpr double QUALITY_LEFT = 645;
 constexpr double AGREEMENT_TOP = 95;
 constexpr double AGREEMENT_COLUMN = 300;
 constexpr double AGREEMENT_LINE = 12;
+
+// The keys the functions page shows, the commonest first.
+constexpr std::size_t MAX_KEYS_SHOWN = 24;
 
 struct Rgb {
     double r, g, b;
@@ -70,6 +74,9 @@ public:
         draw_qualities();
         if (totals_.analyses > 0) {
             draw_agreement();
+        }
+        if (totals_.functions) {
+            draw_functions_page();
         }
         document_.check();
         return document_.bytes();
@@ -193,9 +200,11 @@ private:
         return {1 - t * 0.85, 1 - t * 0.7, 1 - t * 0.35};
     }
 
-    int heat_scale_percent() const {
+    using Matrix = std::array<std::array<std::uint64_t, 12>, 12>;
+
+    static int heat_scale_percent(const Matrix& matrix) {
         double largest = 0;
-        for (const auto& row : totals_.root_motion) {
+        for (const auto& row : matrix) {
             std::uint64_t total = 0;
             for (std::uint64_t n : row) {
                 total += n;
@@ -210,30 +219,42 @@ private:
     }
 
     void draw_root_motion() {
-        text(MAP_LEFT - 40, MAP_TOP + 38,
-             "Root motion between consecutive drive events (strongest drives)", 11, Align::left,
-             BLACK, true);
-        text(MAP_LEFT + MAP_SIDE / 2, MAP_TOP + 22, "To: root of the next drive event", 8,
-             Align::centre, GREY_TEXT);
-        vertical_text(MAP_LEFT - 30, MAP_TOP - MAP_SIDE / 2, "From: root of a drive event");
+        std::vector<std::string> roots(GRID_ROOTS.begin(), GRID_ROOTS.end());
+        draw_heat_map("Root motion between consecutive drive events (strongest drives)",
+                      "To: root of the next drive event", "From: root of a drive event", roots,
+                      totals_.root_motion);
+        text(MAP_LEFT - 40, MAP_TOP - MAP_SIDE - 16,
+             "Each cell: percent of the motions from its row's root that go to its column's; "
+             "beside each row, its motions.",
+             7.5, Align::left, GREY_TEXT);
+        text(MAP_LEFT - 40, MAP_TOP - MAP_SIDE - 27,
+             "Roots in circle-of-fifths order: one row down is a fifth down.", 7.5, Align::left,
+             GREY_TEXT);
+    }
+
+    // Twelve labels, and the counts [from][to] between them as shares of each row.
+    void draw_heat_map(const std::string& title, const std::string& to_axis,
+                       const std::string& from_axis, const std::vector<std::string>& labels,
+                       const Matrix& matrix) {
+        text(MAP_LEFT - 40, MAP_TOP + 38, title, 11, Align::left, BLACK, true);
+        text(MAP_LEFT + MAP_SIDE / 2, MAP_TOP + 22, to_axis, 8, Align::centre, GREY_TEXT);
+        vertical_text(MAP_LEFT - 30, MAP_TOP - MAP_SIDE / 2, from_axis);
         text(MAP_LEFT + MAP_SIDE + 22, MAP_TOP + 6, "motions", 7, Align::centre, GREY_TEXT);
-        const int scale = heat_scale_percent();
+        const int scale = heat_scale_percent(matrix);
         for (std::size_t from = 0; from < 12; ++from) {
-            const auto& row = totals_.root_motion[from];
+            const auto& row = matrix[from];
             std::uint64_t total = 0;
             for (std::uint64_t n : row) {
                 total += n;
             }
             const double y = MAP_TOP - static_cast<double>(from + 1) * MAP_CELL;
-            text(MAP_LEFT - 5, y + MAP_CELL / 2 - 3, std::string(GRID_ROOTS[from]), 8,
-                 Align::right);
+            text(MAP_LEFT - 5, y + MAP_CELL / 2 - 3, labels[from], 8, Align::right);
             text(MAP_LEFT + MAP_SIDE + 22, y + MAP_CELL / 2 - 2.5, count(total), 6, Align::centre,
                  GREY_TEXT);
             for (std::size_t to = 0; to < 12; ++to) {
                 const double x = MAP_LEFT + static_cast<double>(to) * MAP_CELL;
                 if (from == 0) {
-                    text(x + MAP_CELL / 2, MAP_TOP + 6, std::string(GRID_ROOTS[to]), 8,
-                         Align::centre);
+                    text(x + MAP_CELL / 2, MAP_TOP + 6, labels[to], 8, Align::centre);
                 }
                 const std::uint64_t value = row[to];
                 const double share =
@@ -255,13 +276,66 @@ private:
             line(MAP_LEFT, MAP_TOP - at, MAP_LEFT + MAP_SIDE, MAP_TOP - at, GREY);
         }
         draw_colour_scale(scale);
+    }
+
+    // The second page of a run with functions: moves between the twelve commonest
+    // numerals, and the events in each local key.
+    void draw_functions_page() {
+        page_ = document_.add_a4_landscape_page();
+        text(40, A4_LANDSCAPE_HEIGHT - 40, "Harmony in the local keys", 16, Align::left, BLACK,
+             true);
+        text(40, A4_LANDSCAPE_HEIGHT - 57,
+             "Numerals of the functional drives in the local key, without inversion figures "
+             "(numeral_transitions.csv); keys of the events (keys.csv).",
+             9);
+        const auto [labels, matrix] = common_numeral_transitions();
+        draw_heat_map("Moves between the twelve commonest numerals", "To: the next numeral",
+                      "From: a numeral", labels, matrix);
         text(MAP_LEFT - 40, MAP_TOP - MAP_SIDE - 16,
-             "Each cell: percent of the motions from its row's root that go to its column's; "
-             "beside each row, its motions.",
+             "Each cell: percent of the moves from its row's numeral that go to its column's "
+             "(moves to other numerals are left out).",
              7.5, Align::left, GREY_TEXT);
-        text(MAP_LEFT - 40, MAP_TOP - MAP_SIDE - 27,
-             "Roots in circle-of-fifths order: one row down is a fifth down.", 7.5, Align::left,
-             GREY_TEXT);
+        std::vector<std::pair<std::string, std::uint64_t>> keys(totals_.key_events.begin(),
+                                                                totals_.key_events.end());
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        keys.resize(std::min<std::size_t>(keys.size(), MAX_KEYS_SHOWN));
+        std::vector<std::string> names;
+        std::vector<std::uint64_t> counts;
+        for (const auto& [name, events] : keys) {
+            names.push_back(name);
+            counts.push_back(events);
+        }
+        draw_bar_chart(CHART_LEFT, MAP_TOP + 24, "Events by local key", names, counts, 30, 200,
+                       "Key (upper case major, lower case minor)", "Events");
+    }
+
+    // The twelve numerals that move most often (from or to), commonest first, and the moves
+    // between them; fewer than twelve leave empty rows.
+    std::pair<std::vector<std::string>, Matrix> common_numeral_transitions() const {
+        std::map<std::string, std::uint64_t> moves;
+        for (const auto& [move, n] : totals_.numeral_transitions) {
+            moves[move.first] += n;
+            moves[move.second] += n;
+        }
+        std::vector<std::pair<std::string, std::uint64_t>> order(moves.begin(), moves.end());
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::vector<std::string> labels(12);
+        for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 12); ++i) {
+            labels[i] = order[i].first;
+        }
+        Matrix matrix{};
+        for (std::size_t from = 0; from < 12; ++from) {
+            for (std::size_t to = 0; to < 12; ++to) {
+                const auto it = totals_.numeral_transitions.find({labels[from], labels[to]});
+                if (!labels[from].empty() && !labels[to].empty() &&
+                    it != totals_.numeral_transitions.end()) {
+                    matrix[from][to] = it->second;
+                }
+            }
+        }
+        return {labels, matrix};
     }
 
     void draw_colour_scale(int scale) {

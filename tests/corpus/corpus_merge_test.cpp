@@ -107,7 +107,7 @@ ShardedRuns* CorpusMerge::functions_ = nullptr;
 TEST_F(CorpusMerge, MergedShardsEqualOneRunInAnyOrder) {
     for (const ShardedRuns* runs : {plain_, analysed_, functions_}) {
         const auto expected = folder_files(runs->whole.path());
-        ASSERT_EQ(expected.size(), runs == plain_ ? 7u : runs == analysed_ ? 8u : 10u);
+        ASSERT_EQ(expected.size(), runs == plain_ ? 7u : runs == analysed_ ? 8u : 11u);
         std::vector<fs::path> folders = runs->shard_folders();
         for (int order = 0; order < 2; ++order) {
             TempDir merged;
