@@ -43,7 +43,7 @@ std::string degree_text(int interval, bool upper, bool minor) {
                                                       {"", "IV", "iv"},
                                                       {"#", "IV", "iv"},
                                                       {"", "V", "v"},
-                                                      {"", "VI", "vi"},
+                                                      {"", "VI", ""},
                                                       {"#", "VI", ""},
                                                       {"", "VII", ""},
                                                       {"#", "VII", ""}}};
@@ -56,6 +56,8 @@ std::string degree_text(int interval, bool upper, bool minor) {
     }
     // Minor, lower case on the sixth and seventh: vi and vii are the raised degrees.
     switch (pitch_class(interval)) {
+    case 8:
+        return "bvi";
     case 9:
         return "vi";
     case 10:

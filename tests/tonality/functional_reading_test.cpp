@@ -53,6 +53,8 @@ TEST(RomanNumeral, SpellsDrivesAsRomanTextAndReadsBack) {
         {"F", 5, a, {}, "VI"},
         {"G", 7, a, {}, "VII"},
         {"F#m", 6, a, {}, "vi"},
+        {"Fm", 5, a, {}, "bvi"},
+        {"Gm", 7, a, {}, "bvii"},
         {"Db", 5, c, {}, "N6"},
         {"Bø7", 11, c, {}, "viiø7"},
         {"Fmaj7", 5, c, {}, "IVM7"},
