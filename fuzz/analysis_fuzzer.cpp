@@ -110,8 +110,8 @@ bool tone_of(const std::string& chord, int pc) {
 
 void check_functions(const Score& score, const AnalysisResult& result,
                      const AnalysisOptions& options) {
-    const FunctionalReading reading = read_functions(score, result.events, result.onsets,
-                                                     options.custom_strength_map, std::nullopt);
+    const FunctionalReading reading =
+        read_functions(score, result.events, result.onsets, options.custom_strength_map);
     if (reading.events.size() != result.events.size()) {
         fuzz::fail("the functional reading does not hold every event");
     }
@@ -142,7 +142,7 @@ void check_functions(const Score& score, const AnalysisResult& result,
 
 void use_result(const Score& score, const AnalysisResult& result, const AnalysisOptions& options) {
     list_results(result.events, options.remove_repeats, options.include_non_drive_events);
-    stage1_review_text(result.events, options.custom_strength_map, std::nullopt);
+    stage1_review_text(result.events, options.custom_strength_map);
     fuzz::check_analysis_file_round_trip(result.events);
     check_functions(score, result, options);
 }

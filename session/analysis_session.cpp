@@ -163,8 +163,7 @@ void AnalysisSession::analyze() {
         events_ = std::move(result.events);
         onsets_ = std::move(result.onsets);
         if (options_.functions) {
-            functions_ = read_functions(*score_, *events_, onsets_, options_.custom_strength_map,
-                                        rule_params_);
+            functions_ = read_functions(*score_, *events_, onsets_, options_.custom_strength_map);
         }
         analysed_with_ = options_;
         relist();

@@ -4,7 +4,6 @@
 #include "harmony/strength_map.hpp"
 #include "score/event_map.hpp"
 #include "score/score.hpp"
-#include "scoring/rule_parameters.hpp"
 #include "tonality/key.hpp"
 
 #include <cstddef>
@@ -32,7 +31,7 @@ struct DriveEvidence {
     double resolution = 0; // 1 when the next event holds the chord it drives to
     double bass = 0;       // 1 when its root is in the bass, 0.5 another of its tones
     double coverage = 0;   // share of the sounding duration that its tones account for
-    double strength = 0;   // its strength score over the event's strongest
+    double strength = 0;   // its base strength, from the event's weakest (0) to strongest (1)
     double total = 0;
 };
 
@@ -71,11 +70,10 @@ std::string function_summary(const EventFunction& function);
 // Reads the local keys, functional drives and Roman numerals of `events` (an analysis of
 // `score`, with the onsets it gave). Linear in the events and the score's notes. Events
 // without an onset (an analysis read from a file) and scores without pitched notes get no
-// key and no function. `strength_map` and `rule_params` are the strengths in force, as
-// the drives' scores use them; throws Error when a points parameter holds text.
+// key and no function. `strength_map` is the map of base strengths in force (the
+// defaults when absent or empty).
 FunctionalReading read_functions(const Score& score, const EventMap& events,
                                  const EventOnsets& onsets,
-                                 const std::optional<StrengthMap>& strength_map,
-                                 const std::optional<RuleParams>& rule_params);
+                                 const std::optional<StrengthMap>& strength_map);
 
 } // namespace tonvale

@@ -73,12 +73,12 @@ std::string figures(const ChordShape& shape, int bass) {
     static constexpr std::array<std::string_view, 3> TRIAD = {"", "6", "64"};
     static constexpr std::array<std::string_view, 4> SEVENTH = {"7", "65", "43", "42"};
     std::size_t member = 0;
-    for (std::size_t i = 0; i < shape.stack.size(); ++i) {
+    for (std::size_t i = 0; i < shape.size; ++i) {
         if (pitch_class(shape.numeral_root + shape.stack[i]) == pitch_class(bass)) {
             member = i;
         }
     }
-    if (shape.stack.size() == 3) {
+    if (shape.size == 3) {
         return std::string(TRIAD[member]);
     }
     return std::string(shape.seventh_letter) + std::string(SEVENTH[member]);
