@@ -22,8 +22,9 @@ constexpr double RESOLUTION_WEIGHT = 0.8;
 constexpr double BASS_WEIGHT = 0.6;
 constexpr double COVERAGE_WEIGHT = 2.0;
 constexpr double STRENGTH_WEIGHT = 0.3;
+constexpr double DEGREE_WEIGHT = 1.0;
 // What a dominant costs that neither stands on the key's dominant nor resolves.
-constexpr double UNCONFIRMED_DOMINANT_COST = 1.0;
+constexpr double UNCONFIRMED_DOMINANT_COST = 3.0;
 // Below this total no drive is confirmed: the event is a passing sonority.
 constexpr double MIN_TOTAL = 1.5;
 
@@ -90,6 +91,36 @@ std::optional<Key> cadence_at(const Moment& moment, const Moment& next) {
     return std::nullopt;
 }
 
+// How common the chord of `shape` is in `key` (see DriveEvidence::degree).
+double degree_weight(const ChordShape& shape, const Key& key) {
+    struct Degree {
+        int interval;
+        bool minor_third;
+        double weight;
+    };
+    // Triads and sevenths on the degree by the quality of their third; dominants count as
+    // the major chord on their root.
+    static constexpr std::array<Degree, 6> MAJOR = {{{0, false, 1},
+                                                     {7, false, 1},
+                                                     {5, false, 0.7},
+                                                     {2, true, 0.7},
+                                                     {9, true, 0.5},
+                                                     {4, true, 0.3}}};
+    static constexpr std::array<Degree, 6> MINOR = {{{0, true, 1},
+                                                     {7, false, 1},
+                                                     {5, true, 0.7},
+                                                     {2, true, 0.5},
+                                                     {8, false, 0.5},
+                                                     {3, false, 0.3}}};
+    const int interval = pitch_class(shape.root - key.tonic);
+    for (const Degree& degree : key.minor ? MINOR : MAJOR) {
+        if (degree.interval == interval && degree.minor_third == shape.minor_third) {
+            return degree.weight;
+        }
+    }
+    return 0;
+}
+
 // The evidence for `drive` at `moment` in `key`, with the next event (if any).
 DriveEvidence weigh(const Drive& drive, const EventNotes& notes, double strongest, double weakest,
                     const std::optional<Key>& key, const Moment* next,
@@ -122,10 +153,13 @@ DriveEvidence weigh(const Drive& drive, const EventNotes& notes, double stronges
         }
         evidence.coverage = inside / total;
     }
+    if (key) {
+        evidence.degree = degree_weight(shape, *key);
+    }
     evidence.strength = strongest > weakest ? (drive.score - weakest) / (strongest - weakest) : 1;
     evidence.total = KEY_FIT_WEIGHT * evidence.key_fit + RESOLUTION_WEIGHT * evidence.resolution +
                      BASS_WEIGHT * evidence.bass + COVERAGE_WEIGHT * evidence.coverage +
-                     STRENGTH_WEIGHT * evidence.strength;
+                     STRENGTH_WEIGHT * evidence.strength + DEGREE_WEIGHT * evidence.degree;
     const bool on_dominant = key && shape.root == pitch_class(key->tonic + 7);
     if (shape.dominant && !on_dominant && evidence.resolution < 1) {
         evidence.total -= UNCONFIRMED_DOMINANT_COST;

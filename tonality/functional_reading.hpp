@@ -31,7 +31,10 @@ struct DriveEvidence {
     double resolution = 0; // 1 when the next event holds the chord it drives to
     double bass = 0;       // 1 when its root is in the bass, 0.5 another of its tones
     double coverage = 0;   // share of the sounding duration that its tones account for
-    double strength = 0;   // its base strength, from the event's weakest (0) to strongest (1)
+    // How often its degree's chord is the harmony of the local key: 1 the tonic and the
+    // dominant, less the subdominant, supertonic, submediant and mediant, 0 any other.
+    double degree = 0;
+    double strength = 0; // its base strength, from the event's weakest (0) to strongest (1)
     double total = 0;
 };
 

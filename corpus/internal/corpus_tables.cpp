@@ -115,8 +115,9 @@ std::string share_text(const std::optional<double>& share) {
 }
 
 // The agreement columns of pieces.csv (added to `piece_fields`) and the record of
-// agreement.csv for a piece with an analysis beside it. Key, degree and numeral are not
-// estimated: their columns stay empty, as do the figures of an analysis that failed.
+// agreement.csv for a piece with an analysis beside it. Key, degree and numeral are
+// estimated with functions only: without, their columns stay empty, as do the figures of an
+// analysis that failed.
 void append_agreement(std::vector<std::string>& piece_fields, std::string& agreement_record,
                       const ScoreFile& file, const AgreementFacts& facts, CorpusTotals& totals) {
     ++totals.analyses;
@@ -129,13 +130,18 @@ void append_agreement(std::vector<std::string>& piece_fields, std::string& agree
         const std::string quality = share_text(a.quality());
         const std::string recall = share_text(a.dominant_recall());
         const std::string precision = share_text(a.dominant_precision());
-        piece_fields.insert(piece_fields.end(), {root, quality, "", "", "", recall, precision});
+        const std::string key = share_text(a.key());
+        const std::string degree = share_text(a.degree());
+        const std::string numeral = share_text(a.numeral());
+        piece_fields.insert(piece_fields.end(),
+                            {root, quality, key, degree, numeral, recall, precision});
         const auto count = [](std::size_t value) { return std::to_string(value); };
         fields.insert(fields.end(),
                       {count(facts.measures), count(facts.chords), count(a.frames),
-                       count(a.root_frames), root, count(a.quality_frames), quality, "", "", "",
-                       count(a.dominant_sevenths), count(a.dominant_sevenths_found), recall,
-                       count(a.dominant_events), count(a.dominant_events_right), precision});
+                       count(a.root_frames), root, count(a.quality_frames), quality, key, degree,
+                       numeral, count(a.dominant_sevenths), count(a.dominant_sevenths_found),
+                       recall, count(a.dominant_events), count(a.dominant_events_right),
+                       precision});
     } else {
         ++totals.analysis_failures;
     }

@@ -10,6 +10,7 @@
 #include "score/printed_position.hpp"
 #include "scoring/entropy_analyzer.hpp"
 #include "scoring/review_entropy.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <algorithm>
 
@@ -61,10 +62,15 @@ AgreementFacts agreement_with(const std::filesystem::path& path, const Score& sc
     try {
         const RomanTextAnalysis roman = parse_romantext(read_bounded_file(path));
         const std::vector<PlacedChord> chords = place_romantext(roman, score);
+        std::optional<FunctionalReading> functions;
+        if (settings.options.functions) {
+            functions = read_functions(score, analysis.events, analysis.onsets,
+                                       settings.options.custom_strength_map);
+        }
         const std::vector<ReadEvent> events =
             read_events(analysis.events, analysis.onsets, settings.options.custom_strength_map,
-                        settings.rule_params);
-        facts.agreement = compare_with_analysis(chords, events, score);
+                        settings.rule_params, functions ? &*functions : nullptr);
+        facts.agreement = compare_with_analysis(chords, events, score, functions.has_value());
         facts.agreement.disagreements = {};
         facts.measures = roman.measures.size();
         facts.chords = static_cast<std::size_t>(std::count_if(
