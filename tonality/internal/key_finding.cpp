@@ -175,8 +175,8 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
                    std::any_of(fits[i].begin(), fits[i].end(), [](double f) { return f != 0; });
     }
     // The log-likelihood of the pitch classes the event holds (present or not) under each
-    // key's profile, Temperley's probabilistic model of a segment: that of holding none,
-    // and what each present pitch class changes.
+    // key's profile, Temperley's probabilistic model of a segment (that of holding none,
+    // and what each present pitch class changes), weighted by the event's length.
     static const Likelihoods table = likelihood_table();
     std::vector<std::array<double, KEYS>> likelihoods(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -188,8 +188,10 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
                 }
             }
         }
+        const double weight =
+            parameters.likelihood_weight * std::min(notes[i].length, parameters.likelihood_length);
         for (double& likelihood : likelihoods[i]) {
-            likelihood *= parameters.likelihood_weight;
+            likelihood *= weight;
         }
     }
     // Viterbi over the keys: score[k] the best sum ending in key k.
