@@ -142,7 +142,7 @@ void check_functions(const Score& score, const AnalysisResult& result,
 
 void use_result(const Score& score, const AnalysisResult& result, const AnalysisOptions& options) {
     list_results(result.events, options.remove_repeats, options.include_non_drive_events);
-    stage1_review_text(result.events, options.custom_strength_map);
+    stage1_review_text(result.events, options.custom_strength_map, std::nullopt);
     fuzz::check_analysis_file_round_trip(result.events);
     check_functions(score, result, options);
 }
