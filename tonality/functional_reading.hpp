@@ -24,7 +24,8 @@ struct KeyEvidence {
 };
 
 // How one of an event's drives fits its context. Each term is 0 to 1 but `total`, their
-// weighted sum (see functional_reading.cpp for the weights).
+// weighted sum less the cost of a dominant that does not drive (see functional_reading.cpp
+// for the weights).
 struct DriveEvidence {
     std::string chord;     // one of the event's chords
     double key_fit = 0;    // share of its tones in the local key's scale
