@@ -45,12 +45,7 @@ int analyze(const AnalyzeRequest& request) {
         outputs.emit(*request.review_path, session.entropy_review_text().value_or(""));
     }
     if (request.events_json_path) {
-        // Events read from an analysis file have no functions: their members are null.
-        const FunctionalReading unread;
-        const FunctionalReading* functions = session.functional_reading()
-                                                 ? &*session.functional_reading()
-                                             : session.options().functions ? &unread
-                                                                           : nullptr;
+        const FunctionalReading* functions = session.functions_of_events();
         if (request.provenance) {
             const std::vector<EventDetails> details = all_event_details(session);
             outputs.emit(*request.events_json_path,

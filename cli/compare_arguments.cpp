@@ -13,8 +13,10 @@ and is cut into sixteenth notes, and at each one the latest event of the analysi
 is compared with it. Prints the share of frames whose strongest drive has the analyst's
 root and chord quality, of the analyst's dominant sevenths (V7, viio7, viiø7) that an event
 holds a dominant drive for, and of the events holding a dominant drive that lie on one;
-then, measure by measure, where the two disagree. Keys, degrees and numerals are not
-estimated yet.
+then, measure by measure, where the two disagree. With --functions, also the share of frames
+whose local key is the analyst's, whose Roman numeral has the analyst's degree (applied
+part included) and whose numeral agrees in key, degree and quality, and the root, quality
+and dominant-seventh figures of the functional drive.
 
   --json                           print JSON instead of text
 

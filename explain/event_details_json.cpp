@@ -61,6 +61,7 @@ nlohmann::ordered_json function_json(const EventFunction& function) {
                                   {"resolution", drive.resolution},
                                   {"bass", drive.bass},
                                   {"coverage", drive.coverage},
+                                  {"degree", drive.degree},
                                   {"strength", drive.strength},
                                   {"total", drive.total}});
     }

@@ -170,8 +170,8 @@ std::string function_text(const EventFunction& function) {
     for (const DriveEvidence& drive : function.drives) {
         text += "  " + drive.chord + ": key fit " + decimal(drive.key_fit) + ", resolution " +
                 decimal(drive.resolution) + ", bass " + decimal(drive.bass) + ", coverage " +
-                decimal(drive.coverage) + ", strength " + decimal(drive.strength) + ", total " +
-                decimal(drive.total) + "\n";
+                decimal(drive.coverage) + ", degree " + decimal(drive.degree) + ", strength " +
+                decimal(drive.strength) + ", total " + decimal(drive.total) + "\n";
     }
     return text;
 }

@@ -110,8 +110,8 @@ bool tone_of(const std::string& chord, int pc) {
 
 void check_functions(const Score& score, const AnalysisResult& result,
                      const AnalysisOptions& options) {
-    const FunctionalReading reading = read_functions(score, result.events, result.onsets,
-                                                     options.custom_strength_map, std::nullopt);
+    const FunctionalReading reading =
+        read_functions(score, result.events, result.onsets, options.custom_strength_map);
     if (reading.events.size() != result.events.size()) {
         fuzz::fail("the functional reading does not hold every event");
     }

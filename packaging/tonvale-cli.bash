@@ -71,7 +71,7 @@ _tonvale_cli() {
 
     local analysis=(--mode --segment-size --no-triads --no-anacrusis --no-arpeggio
         --no-neighbour --keep-repeats --no-non-drive --min-duration --pedal --sensitivity
-        --preset)
+        --preset --functions)
     local scores="xml|musicxml|mxl" options
     case ${COMP_WORDS[1]} in
     timeline)

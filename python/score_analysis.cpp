@@ -23,11 +23,12 @@ std::size_t ScoreAnalysis::event_count() const {
 nlohmann::ordered_json ScoreAnalysis::events(bool provenance) const {
     std::lock_guard lock(mutex_);
     const EventMap& events = analysed_events();
+    const FunctionalReading* functions = session_.functions_of_events();
     if (!provenance) {
-        return events_json(events);
+        return events_json(events, nullptr, functions);
     }
     const std::vector<EventDetails> details = all_event_details(session_);
-    return events_json(events, &details);
+    return events_json(events, &details, functions);
 }
 
 std::string ScoreAnalysis::listing() const {

@@ -22,11 +22,15 @@
 namespace tonvale {
 namespace {
 
-// What the listing's lines end in with functions: " | V7 in F".
-std::map<EventKey, std::string> function_line_ends(const FunctionalReading& reading) {
+// What the listing's lines end in with functions: " | V7 in F", " | no key" for an event
+// the reading does not hold.
+std::map<EventKey, std::string> function_line_ends(const EventMap& events,
+                                                   const FunctionalReading& reading) {
     std::map<EventKey, std::string> ends;
-    for (const EventFunction& function : reading.events) {
-        ends.emplace_hint(ends.end(), function.event, " | " + function_summary(function));
+    for (const auto& [key, record] : events) {
+        const EventFunction* function = reading.find(key);
+        ends.emplace_hint(ends.end(), key,
+                          " | " + function_summary(function ? *function : EventFunction{key}));
     }
     return ends;
 }
@@ -165,8 +169,7 @@ void AnalysisSession::analyze() {
         events_ = std::move(result.events);
         onsets_ = std::move(result.onsets);
         if (options_.functions) {
-            functions_ = read_functions(*score_, *events_, onsets_, options_.custom_strength_map,
-                                        rule_params_);
+            functions_ = read_functions(*score_, *events_, onsets_, options_.custom_strength_map);
         }
         analysed_with_ = options_;
         relist();
@@ -199,8 +202,8 @@ void AnalysisSession::relist() {
         }
     }
     std::optional<std::map<EventKey, std::string>> line_ends;
-    if (functions_) {
-        line_ends = function_line_ends(*functions_);
+    if (const FunctionalReading* functions = functions_of_events()) {
+        line_ends = function_line_ends(*events_, *functions);
     }
     ResultsListing listing =
         list_results(*events_, options_.remove_repeats, options_.include_non_drive_events,

@@ -138,6 +138,12 @@ public:
     // options ask for functions and the events were analysed from the loaded score (with
     // the strengths in force); nullopt otherwise.
     const std::optional<FunctionalReading>& functional_reading() const { return functions_; }
+    // What the outputs give of the functions: with the options' functions on, the reading,
+    // or an empty one where the events have none (an analysis file's: every key is null);
+    // nullptr with functions off.
+    const FunctionalReading* functions_of_events() const {
+        return functions_ ? &*functions_ : options_.functions ? &no_functions_ : nullptr;
+    }
     // The notes behind each current event when they were analysed from the loaded score or
     // timeline, worked out the first time they are asked for by analysing it again with the
     // same options; nullptr for the events of an analysis file, which keeps no notes.
@@ -185,6 +191,7 @@ private:
     std::optional<EventMap> events_;
     EventOnsets onsets_; // of events analysed from the loaded score; empty otherwise
     std::optional<FunctionalReading> functions_;
+    FunctionalReading no_functions_;
     AnalysisOptions analysed_with_;
     mutable std::optional<EventProvenance> provenance_;
     mutable std::optional<Score> detailed_score_;

@@ -1,6 +1,6 @@
 #include "tonality/functional_reading.hpp"
 
-#include "scoring/event_explanation.hpp"
+#include "harmony/note_table.hpp"
 #include "tonality/internal/chord_shape.hpp"
 #include "tonality/internal/event_notes.hpp"
 #include "tonality/internal/key_finding.hpp"
@@ -22,8 +22,9 @@ constexpr double RESOLUTION_WEIGHT = 0.8;
 constexpr double BASS_WEIGHT = 0.6;
 constexpr double COVERAGE_WEIGHT = 2.0;
 constexpr double STRENGTH_WEIGHT = 0.3;
+constexpr double DEGREE_WEIGHT = 1.0;
 // What a dominant costs that neither stands on the key's dominant nor resolves.
-constexpr double UNCONFIRMED_DOMINANT_COST = 1.0;
+constexpr double UNCONFIRMED_DOMINANT_COST = 3.0;
 // Below this total no drive is confirmed: the event is a passing sonority.
 constexpr double MIN_TOTAL = 1.5;
 
@@ -56,7 +57,7 @@ int tone_count(PitchClassMask mask) {
 }
 
 struct Drive {
-    std::string name;
+    const std::string* name; // in the event map
     ChordShape shape;
     double score = 0;
 };
@@ -90,13 +91,43 @@ std::optional<Key> cadence_at(const Moment& moment, const Moment& next) {
     return std::nullopt;
 }
 
+// How common the chord of `shape` is in `key` (see DriveEvidence::degree).
+double degree_weight(const ChordShape& shape, const Key& key) {
+    struct Degree {
+        int interval;
+        bool minor_third;
+        double weight;
+    };
+    // Triads and sevenths on the degree by the quality of their third; dominants count as
+    // the major chord on their root.
+    static constexpr std::array<Degree, 6> MAJOR = {{{0, false, 1},
+                                                     {7, false, 1},
+                                                     {5, false, 0.7},
+                                                     {2, true, 0.7},
+                                                     {9, true, 0.5},
+                                                     {4, true, 0.3}}};
+    static constexpr std::array<Degree, 6> MINOR = {{{0, true, 1},
+                                                     {7, false, 1},
+                                                     {5, true, 0.7},
+                                                     {2, true, 0.5},
+                                                     {8, false, 0.5},
+                                                     {3, false, 0.3}}};
+    const int interval = pitch_class(shape.root - key.tonic);
+    for (const Degree& degree : key.minor ? MINOR : MAJOR) {
+        if (degree.interval == interval && degree.minor_third == shape.minor_third) {
+            return degree.weight;
+        }
+    }
+    return 0;
+}
+
 // The evidence for `drive` at `moment` in `key`, with the next event (if any).
 DriveEvidence weigh(const Drive& drive, const EventNotes& notes, double strongest, double weakest,
                     const std::optional<Key>& key, const Moment* next,
                     const EventNotes* next_notes) {
     const ChordShape& shape = drive.shape;
     DriveEvidence evidence;
-    evidence.chord = drive.name;
+    evidence.chord = *drive.name;
     const int tones = tone_count(shape.mask);
     if (key) {
         evidence.key_fit = static_cast<double>(tone_count(
@@ -122,10 +153,13 @@ DriveEvidence weigh(const Drive& drive, const EventNotes& notes, double stronges
         }
         evidence.coverage = inside / total;
     }
+    if (key) {
+        evidence.degree = degree_weight(shape, *key);
+    }
     evidence.strength = strongest > weakest ? (drive.score - weakest) / (strongest - weakest) : 1;
     evidence.total = KEY_FIT_WEIGHT * evidence.key_fit + RESOLUTION_WEIGHT * evidence.resolution +
                      BASS_WEIGHT * evidence.bass + COVERAGE_WEIGHT * evidence.coverage +
-                     STRENGTH_WEIGHT * evidence.strength;
+                     STRENGTH_WEIGHT * evidence.strength + DEGREE_WEIGHT * evidence.degree;
     const bool on_dominant = key && shape.root == pitch_class(key->tonic + 7);
     if (shape.dominant && !on_dominant && evidence.resolution < 1) {
         evidence.total -= UNCONFIRMED_DOMINANT_COST;
@@ -157,6 +191,15 @@ std::optional<Key> applied_key(const ChordShape& shape, const Key& key, const Mo
     return Key{target, minor};
 }
 
+// The strength `strengths` give the drive's quality; 0 for one they do not list.
+double base_strength(std::string_view chord, const StrengthMap& strengths) {
+    const std::optional<ChordNameParts> parts = split_chord_name(chord);
+    const auto entry = std::find_if(strengths.begin(), strengths.end(), [&](const auto& entry) {
+        return parts && entry.first == parts->quality;
+    });
+    return entry == strengths.end() ? 0 : entry->second;
+}
+
 } // namespace
 
 const EventFunction* FunctionalReading::find(const EventKey& event) const {
@@ -176,17 +219,19 @@ std::string function_summary(const EventFunction& function) {
 
 FunctionalReading read_functions(const Score& score, const EventMap& events,
                                  const EventOnsets& onsets,
-                                 const std::optional<StrengthMap>& strength_map,
-                                 const std::optional<RuleParams>& rule_params) {
+                                 const std::optional<StrengthMap>& strength_map) {
     FunctionalReading reading;
     reading.events.reserve(events.size());
+    std::vector<const EventRecord*> records;
+    records.reserve(events.size());
     for (const auto& [key, record] : events) {
         EventFunction function;
         function.event = key;
         reading.events.push_back(std::move(function));
+        records.push_back(&record);
     }
-    const std::vector<EventExplanation> explanations =
-        explain_events(events, strength_map, rule_params);
+    const StrengthMap& strengths =
+        strength_map && !strength_map->empty() ? *strength_map : DEFAULT_STRENGTH_MAP();
     std::vector<Moment> moments;
     std::vector<Rational> times;
     {
@@ -207,10 +252,11 @@ FunctionalReading read_functions(const Score& score, const EventMap& events,
             }
             Moment moment;
             moment.index = event;
+            moment.drives.reserve(records[event]->chords.size());
             moment.notes = times.size() - 1;
-            for (const DriveBreakdown& drive : explanations[event].strengths.drives) {
-                if (std::optional<ChordShape> shape = tonality::chord_shape(drive.chord)) {
-                    moment.drives.push_back({drive.chord, *shape, drive.score});
+            for (const std::string& chord : records[event]->chords) {
+                if (std::optional<ChordShape> shape = tonality::chord_shape(chord)) {
+                    moment.drives.push_back({&chord, *shape, base_strength(chord, strengths)});
                 }
             }
             moments.push_back(std::move(moment));
@@ -255,16 +301,14 @@ FunctionalReading read_functions(const Score& score, const EventMap& events,
             }
             function.drives.push_back(std::move(evidence));
         }
-        std::sort(function.drives.begin(), function.drives.end(),
-                  [](const DriveEvidence& a, const DriveEvidence& b) { return a.chord < b.chord; });
         if (chosen == nullptr || !function.key) {
             continue;
         }
-        function.function_chord = chosen->name;
+        function.function_chord = *chosen->name;
         function.applied_key = applied_key(chosen->shape, *function.key, next);
         const int bass = here.bass >= 0 ? here.bass : chosen->shape.root;
         if (std::optional<NumeralSpelling> spelling =
-                roman_numeral(chosen->name, bass, *function.key, function.applied_key)) {
+                roman_numeral(*chosen->name, bass, *function.key, function.applied_key)) {
             function.numeral = spelling->numeral;
             function.numeral_root = spelling->root;
         }

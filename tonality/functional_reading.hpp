@@ -4,7 +4,6 @@
 #include "harmony/strength_map.hpp"
 #include "score/event_map.hpp"
 #include "score/score.hpp"
-#include "scoring/rule_parameters.hpp"
 #include "tonality/key.hpp"
 
 #include <cstddef>
@@ -25,14 +24,18 @@ struct KeyEvidence {
 };
 
 // How one of an event's drives fits its context. Each term is 0 to 1 but `total`, their
-// weighted sum (see functional_reading.cpp for the weights).
+// weighted sum less the cost of a dominant that does not drive (see functional_reading.cpp
+// for the weights).
 struct DriveEvidence {
     std::string chord;     // one of the event's chords
     double key_fit = 0;    // share of its tones in the local key's scale
     double resolution = 0; // 1 when the next event holds the chord it drives to
     double bass = 0;       // 1 when its root is in the bass, 0.5 another of its tones
     double coverage = 0;   // share of the sounding duration that its tones account for
-    double strength = 0;   // its strength score over the event's strongest
+    // How often its degree's chord is the harmony of the local key: 1 the tonic and the
+    // dominant, less the subdominant, supertonic, submediant and mediant, 0 any other.
+    double degree = 0;
+    double strength = 0; // its base strength, from the event's weakest (0) to strongest (1)
     double total = 0;
 };
 
@@ -71,11 +74,10 @@ std::string function_summary(const EventFunction& function);
 // Reads the local keys, functional drives and Roman numerals of `events` (an analysis of
 // `score`, with the onsets it gave). Linear in the events and the score's notes. Events
 // without an onset (an analysis read from a file) and scores without pitched notes get no
-// key and no function. `strength_map` and `rule_params` are the strengths in force, as
-// the drives' scores use them; throws Error when a points parameter holds text.
+// key and no function. `strength_map` is the map of base strengths in force (the
+// defaults when absent or empty).
 FunctionalReading read_functions(const Score& score, const EventMap& events,
                                  const EventOnsets& onsets,
-                                 const std::optional<StrengthMap>& strength_map,
-                                 const std::optional<RuleParams>& rule_params);
+                                 const std::optional<StrengthMap>& strength_map);
 
 } // namespace tonvale

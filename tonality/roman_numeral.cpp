@@ -43,7 +43,7 @@ std::string degree_text(int interval, bool upper, bool minor) {
                                                       {"", "IV", "iv"},
                                                       {"#", "IV", "iv"},
                                                       {"", "V", "v"},
-                                                      {"", "VI", "vi"},
+                                                      {"", "VI", ""},
                                                       {"#", "VI", ""},
                                                       {"", "VII", ""},
                                                       {"#", "VII", ""}}};
@@ -56,6 +56,8 @@ std::string degree_text(int interval, bool upper, bool minor) {
     }
     // Minor, lower case on the sixth and seventh: vi and vii are the raised degrees.
     switch (pitch_class(interval)) {
+    case 8:
+        return "bvi";
     case 9:
         return "vi";
     case 10:
@@ -71,12 +73,12 @@ std::string figures(const ChordShape& shape, int bass) {
     static constexpr std::array<std::string_view, 3> TRIAD = {"", "6", "64"};
     static constexpr std::array<std::string_view, 4> SEVENTH = {"7", "65", "43", "42"};
     std::size_t member = 0;
-    for (std::size_t i = 0; i < shape.stack.size(); ++i) {
+    for (std::size_t i = 0; i < shape.size; ++i) {
         if (pitch_class(shape.numeral_root + shape.stack[i]) == pitch_class(bass)) {
             member = i;
         }
     }
-    if (shape.stack.size() == 3) {
+    if (shape.size == 3) {
         return std::string(TRIAD[member]);
     }
     return std::string(shape.seventh_letter) + std::string(SEVENTH[member]);

@@ -10,6 +10,7 @@
 #include "score/printed_position.hpp"
 #include "scoring/entropy_analyzer.hpp"
 #include "scoring/review_entropy.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <algorithm>
 
@@ -148,7 +149,7 @@ PieceFacts analyze_piece(const std::filesystem::path& path, const CorpusAnalysis
     std::optional<FunctionalReading> functions;
     if (settings.options.functions) {
         functions = read_functions(score, analysis.events, analysis.onsets,
-                                   settings.options.custom_strength_map, settings.rule_params);
+                                   settings.options.custom_strength_map);
     }
     const FunctionalReading* reading = functions ? &*functions : nullptr;
     PieceFacts piece = piece_facts(score, analysis.events, analysis.onsets, settings, reading);

@@ -83,6 +83,7 @@ def analyze(
     ] = None,
     sensitivity: Optional[Literal[1, 2, 3, 5, 7]] = None,
     preset: Optional[StrPath] = None,
+    functions: Optional[bool] = None,
     bars_as_printed: Optional[bool] = None,
     names_as_written: Optional[bool] = None,
 ) -> Analysis: ...
@@ -105,4 +106,5 @@ def run_corpus(
     ] = None,
     sensitivity: Optional[Literal[1, 2, 3, 5, 7]] = None,
     preset: Optional[StrPath] = None,
+    functions: Optional[bool] = None,
 ) -> None: ...

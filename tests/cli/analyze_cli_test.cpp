@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace tonvale {
 namespace {
@@ -75,6 +76,44 @@ TEST(AnalyzeCommand, OutputsToStandardOutputComeInAFixedOrder) {
     EXPECT_LT(listing, analysis);
     EXPECT_LT(analysis, review);
     EXPECT_LT(review, events);
+}
+
+TEST(AnalyzeCommand, FunctionsEndTheLinesAndJoinTheEventsWithoutChangingTheRest) {
+    const fs::path cadence = testing::fixtures_dir() / "romantext" / "cadence.musicxml";
+    const CommandResult plain = analyze(quoted(cadence) + " --events-json - --listing -");
+    const CommandResult read =
+        analyze(quoted(cadence) + " --functions --events-json - --listing -");
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_NE(read.out.find("Bar 1, Beat 3 (4/4): G7✅ (bass = G) | V7 in C\n"), std::string::npos)
+        << read.out;
+    EXPECT_NE(read.out.find(R"("chord_info":{"G7":{"clean_stack":true,"root_count":1}},)"
+                            R"("key":"C","function_chord":"G7","numeral":"V7"})"),
+              std::string::npos)
+        << read.out;
+    // Each line is the plain one with the functions after it.
+    std::istringstream plain_lines(plain.out);
+    std::istringstream read_lines(read.out);
+    std::string plain_line;
+    std::string read_line;
+    while (std::getline(plain_lines, plain_line)) {
+        ASSERT_TRUE(std::getline(read_lines, read_line));
+        if (plain_line.ends_with("}}}") || plain_line.ends_with("}},")) {
+            plain_line.erase(plain_line.find_last_of('}'));
+        }
+        EXPECT_TRUE(read_line.starts_with(plain_line)) << read_line << "\n" << plain_line;
+    }
+    EXPECT_FALSE(std::getline(read_lines, read_line));
+    EXPECT_EQ(plain.out.find(R"("key")"), std::string::npos);
+    // An analysis file keeps no notes: its events have no key.
+    TempDir dir;
+    ASSERT_EQ(analyze(quoted(cadence) + " --analysis " + quoted(dir / "cadence.txt")).status, 0);
+    const CommandResult from_file =
+        analyze(quoted(dir / "cadence.txt") + " --functions --events-json - --listing -");
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_NE(from_file.out.find(R"("key":null,"function_chord":null,"numeral":null})"),
+              std::string::npos)
+        << from_file.out;
+    EXPECT_NE(from_file.out.find("(bass = C) | no key\n"), std::string::npos) << from_file.out;
 }
 
 TEST(AnalyzeCommand, AnalysisFileRoundTripsThroughTheCommand) {

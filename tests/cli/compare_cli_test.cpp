@@ -46,6 +46,30 @@ TEST(CompareCommand, JsonHoldsTheFiguresAndTheDisagreements) {
     EXPECT_EQ(nlohmann::ordered_json::parse(result.out), expected) << result.out;
 }
 
+TEST(CompareCommand, FunctionsGiveKeyDegreeNumeralAndTheFunctionalDrivesFigures) {
+    const CommandResult json =
+        compare(quoted(SCORE) + " " + quoted(ANALYSIS) + " --functions --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::ordered_json figures = nlohmann::ordered_json::parse(json.out);
+    // Every frame in C; the A minor bar has neither the IV's degree nor its numeral.
+    EXPECT_EQ(figures["key"], 1.0);
+    EXPECT_EQ(figures["degree"], 32.0 / 48);
+    EXPECT_EQ(figures["numeral"], 32.0 / 48);
+    const nlohmann::ordered_json function = {
+        {"root", 32.0 / 48}, {"quality", 32.0 / 48}, {"dom7_recall", 1.0}, {"dom7_precision", 1.0}};
+    EXPECT_EQ(figures["function"], function);
+    const CommandResult text = compare(quoted(SCORE) + " " + quoted(ANALYSIS) + " --functions");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Key: 100.0% (48 of 48)\nDegree: 66.7% (32 of 48)\n"
+                            "Numeral: 66.7% (32 of 48)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Functional drive: dominant sevenths found 100.0% (2 of 2), "
+                            "dominant drives on one 100.0% (2 of 2)\n"),
+              std::string::npos)
+        << text.out;
+}
+
 TEST(CompareCommand, TextGivesTheFiguresThenTheDisagreementsByMeasure) {
     const CommandResult result = compare(quoted(SCORE) + " " + quoted(ANALYSIS));
     ASSERT_EQ(result.status, 0) << result.err;

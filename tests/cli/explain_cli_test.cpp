@@ -162,5 +162,31 @@ TEST(ExplainCommandOnTheCorpus, NamesThePrintedMeasureAndEveryNotesPart) {
     }
 }
 
+TEST(ExplainFunctions, GiveTheKeyAndEachDrivesEvidence) {
+    // I V7 | vi | V7 I in C: the last V7 resolves, the first does not.
+    const fs::path cadence = testing::fixtures_dir() / "romantext" / "cadence.musicxml";
+    const CommandResult text = cli("explain " + quoted(cadence) + " --bar 3 --functions");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Function: V7 in C (the drive G7)\nKey C major: fit "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  G7: key fit 1.00, resolution 1.00, bass 1.00, coverage 1.00"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(cli("explain " + quoted(cadence) + " --bar 3").out.find("Function:"),
+              std::string::npos);
+    const CommandResult json =
+        cli("explain " + quoted(cadence) + " --bar 3 --beat 1 --functions --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::ordered_json function = nlohmann::ordered_json::parse(json.out)[0]["function"];
+    EXPECT_EQ(function["key"], "C");
+    EXPECT_EQ(function["function_chord"], "G7");
+    EXPECT_EQ(function["numeral"], "V7");
+    EXPECT_EQ(function["applied_key"], nullptr);
+    EXPECT_EQ(function["key_evidence"]["cadence"], true);
+    ASSERT_EQ(function["drives"].size(), 1u);
+    EXPECT_EQ(function["drives"][0]["resolution"], 1.0);
+}
+
 } // namespace
 } // namespace tonvale

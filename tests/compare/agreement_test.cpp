@@ -73,6 +73,45 @@ TEST_F(CadenceComparison, CountsTheDominantSevenths) {
     EXPECT_EQ(agreement.dominant_events_right, 3u);
 }
 
+// The same analysis against a functional reading: C I, C V7, C viio, G IV (on the analysed
+// I, in the wrong key), C V7/V on the NC, and a C without a functional drive on the viio7.
+TEST_F(CadenceComparison, CountsKeysDegreesNumeralsAndTheFunctionalDrive) {
+    const struct {
+        Rational onset;
+        Key key;
+        std::string chord;
+        std::string numeral;
+    } read[] = {
+        {Rational(1, 2), {0, false}, "C", "I"},        {Rational(3), {0, false}, "G7", "V7"},
+        {Rational(4), {0, false}, "G7noroot", "viio"}, {Rational(6), {7, false}, "C", "IV"},
+        {Rational(15, 2), {0, false}, "D7", "V7/V"},   {Rational(8), {0, false}, "", ""}};
+    ASSERT_EQ(std::size(read), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        events[i].local_key = read[i].key;
+        events[i].function_chord = read[i].chord;
+        events[i].numeral = read[i].numeral;
+    }
+    const Agreement functional = compare_with_analysis(chords, events, score, true);
+    ASSERT_TRUE(functional.functions);
+    // The strongest drive's figures stay as they were.
+    EXPECT_EQ(functional.root_frames, agreement.root_frames);
+    EXPECT_EQ(functional.dominant_events, agreement.dominant_events);
+    // Key: all but the 2 frames before the first event and the 6 of the I read in G.
+    EXPECT_EQ(functional.key_frames, 38u);
+    // Degree and numeral: 6 frames of I, 4 of the V7 once it sounds, 8 of the viio.
+    EXPECT_EQ(functional.degree_frames, 18u);
+    EXPECT_EQ(functional.numeral_frames, 18u);
+    EXPECT_DOUBLE_EQ(*functional.numeral(), 18.0 / 46);
+    // Root: the I twice (6 and 6 frames), the V7's last 4 and the viio's 8.
+    EXPECT_EQ(functional.function_root_frames, 24u);
+    // Neither analysed dominant seventh has a functional dominant at its onset; of the three
+    // functional dominants (G7, G7noroot, D7) the D7 on the NC is wrong.
+    EXPECT_EQ(functional.function_dominant_sevenths_found, 0u);
+    EXPECT_EQ(functional.function_dominant_events, 3u);
+    EXPECT_EQ(functional.function_dominant_events_right, 2u);
+    EXPECT_EQ(agreement.key(), std::nullopt); // without functions
+}
+
 TEST_F(CadenceComparison, ListsWhereTheyDisagree) {
     ASSERT_EQ(agreement.disagreements.size(), 3u);
     const Disagreement& first = agreement.disagreements[0];

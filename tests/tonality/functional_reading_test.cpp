@@ -53,6 +53,8 @@ TEST(RomanNumeral, SpellsDrivesAsRomanTextAndReadsBack) {
         {"F", 5, a, {}, "VI"},
         {"G", 7, a, {}, "VII"},
         {"F#m", 6, a, {}, "vi"},
+        {"Fm", 5, a, {}, "bvi"},
+        {"Gm", 7, a, {}, "bvii"},
         {"Db", 5, c, {}, "N6"},
         {"Bø7", 11, c, {}, "viiø7"},
         {"Fmaj7", 5, c, {}, "IVM7"},
@@ -99,7 +101,7 @@ struct Read {
 Read read(const Score& score) {
     const AnalysisResult result = analyze_score(score, AnalysisOptions());
     const FunctionalReading reading =
-        read_functions(score, result.events, result.onsets, std::nullopt, std::nullopt);
+        read_functions(score, result.events, result.onsets, std::nullopt);
     EXPECT_EQ(reading.events.size(), result.events.size());
     Read out;
     for (const EventFunction& function : reading.events) {
@@ -158,7 +160,7 @@ TEST(ReadFunctions, FollowsAModulationButNotAPassingChord) {
 TEST(ReadFunctions, GivesNoKeyWithoutTonalEvidence) {
     // No notes; unpitched or empty elements; all twelve pitch classes at once.
     Score empty;
-    EXPECT_TRUE(read_functions(empty, {}, {}, std::nullopt, std::nullopt).events.empty());
+    EXPECT_TRUE(read_functions(empty, {}, {}, std::nullopt).events.empty());
     Score silent = chords_score({{}});
     const Read none = read(silent);
     for (const std::string& key : none.keys) {
@@ -186,7 +188,7 @@ TEST(ReadFunctions, EventsWithoutOnsetsHaveNoReading) {
     AnalysisResult result = analyze_score(score, AnalysisOptions());
     result.onsets.clear(); // as when the events come from an analysis file
     const FunctionalReading reading =
-        read_functions(score, result.events, result.onsets, std::nullopt, std::nullopt);
+        read_functions(score, result.events, result.onsets, std::nullopt);
     ASSERT_EQ(reading.events.size(), result.events.size());
     for (const EventFunction& function : reading.events) {
         EXPECT_FALSE(function.key);

@@ -60,7 +60,8 @@ std::optional<ChordShape> chord_shape(std::string_view chord) {
     shape.minor_third = kind->quality == "m" || kind->quality == "m7" || kind->quality == "mMaj7" ||
                         kind->quality == "\u00f87";
     shape.numeral_root = (shape.root + kind->numeral_offset) % 12;
-    shape.stack.assign(kind->stack.begin(), kind->stack.begin() + kind->size);
+    shape.stack = kind->stack;
+    shape.size = static_cast<std::size_t>(kind->size);
     shape.upper = kind->upper;
     shape.mark = kind->mark;
     shape.seventh_letter = kind->seventh_letter;

@@ -2,10 +2,11 @@
 
 #include "harmony/chord_templates.hpp"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tonvale::tonality {
 
@@ -23,7 +24,8 @@ struct ChordShape {
     // ("", "o", "ø", "+"), the letter before a seventh's figures ("M" for a major seventh)
     // and an alteration in brackets ("[b5]").
     int numeral_root = 0;
-    std::vector<int> stack;
+    std::array<int, 4> stack{};
+    std::size_t size = 3; // of `stack`: 3 a triad, 4 a seventh chord
     bool upper = true;
     std::string_view mark;
     std::string_view seventh_letter;

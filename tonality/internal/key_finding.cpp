@@ -53,6 +53,38 @@ Profiles normalised_profiles() {
     return profiles;
 }
 
+struct Likelihoods {
+    std::array<double, KEYS> none{};                    // no pitch class present
+    std::array<std::array<double, 12>, KEYS> present{}; // log p - log(1 - p)
+};
+
+Likelihoods likelihood_table() {
+    Likelihoods table;
+    for (std::size_t key = 0; key < KEYS; ++key) {
+        for (std::size_t pc = 0; pc < 12; ++pc) {
+            const double p = profile_of(key)[(pc + 12 - key % 12) % 12];
+            table.none[key] += std::log(1 - p);
+            table.present[key][pc] = std::log(p) - std::log(1 - p);
+        }
+    }
+    return table;
+}
+
+// The correlation of `histogram` with one key's normalised profile; 0 when flat.
+double fit_to(const std::array<double, 12>& histogram, const std::array<double, 12>& profile) {
+    double mean = 0;
+    for (const double value : histogram) {
+        mean += value / 12;
+    }
+    double length = 0;
+    double dot = 0;
+    for (std::size_t pc = 0; pc < 12; ++pc) {
+        length += (histogram[pc] - mean) * (histogram[pc] - mean);
+        dot += (histogram[pc] - mean) * profile[pc];
+    }
+    return length <= 1e-12 ? 0 : dot / std::sqrt(length);
+}
+
 // The correlations of `histogram` with every key; all 0 for a flat histogram.
 std::array<double, KEYS> fits_of(const std::array<double, 12>& histogram,
                                  const Profiles& profiles) {
@@ -117,9 +149,9 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
         }
     }
     std::vector<std::array<double, KEYS>> fits(n);
-    // The fits of the notes alone, by which a piece is found to have no key: the bass
-    // alone would give a cluster of all twelve tones one.
-    std::vector<std::array<double, KEYS>> plain_fits(n);
+    // The windows' notes alone, by which a piece is found to have no key: the bass alone
+    // would give a cluster of all twelve tones one.
+    std::vector<std::array<double, 12>> plain_windows(n);
     std::vector<bool> heard(n, false);
     std::size_t low = 0;
     std::size_t high = 0;
@@ -134,28 +166,32 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
             ++high;
         }
         std::array<double, 12> histogram{};
-        std::array<double, 12> plain{};
         for (std::size_t pc = 0; pc < 12; ++pc) {
             histogram[pc] = prefix[high][pc] - prefix[low][pc];
-            plain[pc] = plain_prefix[high][pc] - plain_prefix[low][pc];
+            plain_windows[i][pc] = plain_prefix[high][pc] - plain_prefix[low][pc];
         }
         fits[i] = fits_of(histogram, profiles);
-        plain_fits[i] = fits_of(plain, profiles);
         heard[i] = notes[i].total() > 0 ||
                    std::any_of(fits[i].begin(), fits[i].end(), [](double f) { return f != 0; });
     }
     // The log-likelihood of the pitch classes the event holds (present or not) under each
-    // key's profile, Temperley's probabilistic model of a segment.
+    // key's profile, Temperley's probabilistic model of a segment (that of holding none,
+    // and what each present pitch class changes), weighted by the event's length.
+    static const Likelihoods table = likelihood_table();
     std::vector<std::array<double, KEYS>> likelihoods(n);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t key = 0; key < KEYS; ++key) {
-            const std::array<double, 12>& profile = profile_of(key);
-            double likelihood = 0;
-            for (std::size_t pc = 0; pc < 12; ++pc) {
-                const double p = profile[(pc + 12 - key % 12) % 12];
-                likelihood += std::log(notes[i].weight[pc] > 0 ? p : 1 - p);
+        likelihoods[i] = table.none;
+        for (std::size_t pc = 0; pc < 12; ++pc) {
+            if (notes[i].weight[pc] > 0) {
+                for (std::size_t key = 0; key < KEYS; ++key) {
+                    likelihoods[i][key] += table.present[key][pc];
+                }
             }
-            likelihoods[i][key] = parameters.likelihood_weight * likelihood;
+        }
+        const double weight =
+            parameters.likelihood_weight * std::min(notes[i].length, parameters.likelihood_length);
+        for (double& likelihood : likelihoods[i]) {
+            likelihood *= weight;
         }
     }
     // Viterbi over the keys: score[k] the best sum ending in key k.
@@ -200,7 +236,7 @@ FoundKeys find_keys(const std::vector<EventNotes>& notes,
         evidence.cadence = cadences[i] && index_of_key(*cadences[i]) == path[i];
         const double weight = std::min(notes[i].length, MAX_EVENT_WEIGHT);
         if (heard[i]) {
-            fit_sum += weight * plain_fits[i][path[i]];
+            fit_sum += weight * fit_to(plain_windows[i], profiles[path[i]]);
             weight_sum += weight;
         }
     }
