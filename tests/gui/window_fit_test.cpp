@@ -159,12 +159,14 @@ TEST(WindowFitTest, EscapeAndCtrlWCloseSecondaryWindows) {
     MainWindowFixture fixture;
     fixture.load_score(fixture.write_score("two.musicxml", two_chord_score()));
     MidiChordAnalyzer& main = *fixture.window;
+    // A window deleted on close may be gone once the events are processed.
     const auto close_by = [&](QWidget& window, const QKeySequence& keys) {
+        const QPointer<QWidget> watched(&window);
         window.activateWindow();
         QApplication::processEvents();
         QTest::keySequence(&window, keys);
         QApplication::processEvents();
-        return !window.isVisible();
+        return watched.isNull() || !watched->isVisible();
     };
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
