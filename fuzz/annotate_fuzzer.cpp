@@ -152,25 +152,38 @@ std::string root_document(const std::string& file) {
 
 void check_harmonies(const std::string& file, const std::string& annotated, const Score& again,
                      const std::string& part_id, const std::vector<EventMark>& marks) {
-    std::optional<std::multiset<PlacedRoot>> before;
-    std::optional<std::multiset<PlacedRoot>> after;
-    try {
-        before = placed_roots(root_document(file), part_id, again.measures);
-        after = placed_roots(root_document(annotated), part_id, again.measures);
-    } catch (const Error&) {
-        return; // durations this simple walk cannot read; the score reader read them
-    }
+    const auto before = placed_roots(root_document(file), part_id, again.measures);
+    const auto after = placed_roots(root_document(annotated), part_id, again.measures);
     if (!before || !after) {
         return;
     }
-    std::multiset<PlacedRoot> expected = *before;
-    for (const EventMark& mark : marks) {
-        if (!mark.chord.empty()) {
-            expected.insert({mark.onset, chord_root_class(mark.chord)});
+    // An <offset> is a decimal: one that falls between the notes of a tuplet is written
+    // rounded, a few millionths of a quarter note from the onset.
+    const Rational close(1, 100000);
+    std::multiset<PlacedRoot> unmatched = *after;
+    const auto take = [&](const Rational& at, int root) {
+        for (auto it = unmatched.lower_bound({at - close, -1});
+             it != unmatched.end() && it->first <= at + close; ++it) {
+            if (it->second == root) {
+                unmatched.erase(it);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const PlacedRoot& harmony : *before) {
+        if (!take(harmony.first, harmony.second)) {
+            fuzz::fail("an annotated score lost a harmony it had");
         }
     }
-    if (expected != *after) {
-        fuzz::fail("the harmonies of an annotated score are not one at each drive event");
+    for (const EventMark& mark : marks) {
+        if (!mark.chord.empty() && !take(mark.onset, chord_root_class(mark.chord))) {
+            fuzz::fail("a drive event of an annotated score without its harmony: " + mark.chord +
+                       " at " + mark.onset.to_string());
+        }
+    }
+    if (!unmatched.empty()) {
+        fuzz::fail("an annotated score with a harmony at no drive event");
     }
 }
 
@@ -214,6 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string part_id = options.part_id       ? *options.part_id
                                 : score.parts.empty() ? ""
                                                       : score.parts.front().id;
-    check_harmonies(file, annotated, again, part_id, marks);
+    try {
+        check_harmonies(file, annotated, again, part_id, marks);
+    } catch (const Error&) {
+        // durations or places this simple walk cannot add up; the score reader read them
+    }
     return 0;
 }
