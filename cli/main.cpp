@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
                   << "\" (try tonvale-cli --help)\n";
         return 1;
     }
-    // Every command reads a whole score (or tables) into memory and builds on it: the
-    // memory settings of a corpus worker spare it most page faults, a quarter of the time
-    // of an analysis of a large score.
+    // Every command reads a whole score (or tables) into memory and builds on it, as a
+    // corpus worker does: the same settings spare it page faults. On the main heap the
+    // huge-page advice reaches only what is mapped when it is given; the heap's growth in
+    // large steps takes huge pages where the system grants them to every heap.
     tonvale::keep_freed_memory();
     tonvale::prefer_huge_pages_for_thread_heap();
     return it->second(std::vector<std::string>(args.begin() + 1, args.end()));
