@@ -43,7 +43,7 @@ Figures run_child(const fs::path& score, bool settings) {
         figures.seconds = tonvale::bench::seconds([&] {
             if (settings) {
                 tonvale::keep_freed_memory();
-                tonvale::prefer_huge_pages_for_thread_heap();
+                tonvale::prefer_huge_pages_for_main_heap();
             }
             tonvale::AnalysisSession session;
             session.load_input(score);

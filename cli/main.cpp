@@ -59,10 +59,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Every command reads a whole score (or tables) into memory and builds on it, as a
-    // corpus worker does: the same settings spare it page faults. On the main heap the
-    // huge-page advice reaches only what is mapped when it is given; the heap's growth in
-    // large steps takes huge pages where the system grants them to every heap.
+    // corpus worker does: the same settings spare it most page faults.
     tonvale::keep_freed_memory();
-    tonvale::prefer_huge_pages_for_thread_heap();
+    tonvale::prefer_huge_pages_for_main_heap();
     return it->second(std::vector<std::string>(args.begin() + 1, args.end()));
 }
