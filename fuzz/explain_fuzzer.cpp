@@ -63,15 +63,31 @@ constexpr std::string_view SMALL_SCORE = R"(<?xml version="1.0" encoding="UTF-8"
 </score-partwise>
 )";
 
-// The score's file, written once for each process (a session loads scores from files).
+// The score's file, written once for each process (a session loads scores from files) and
+// removed when it exits.
+class SmallScoreFile {
+public:
+    SmallScoreFile()
+        : path_(fs::temp_directory_path() /
+                ("tonvale-fuzz-explain-" + std::to_string(getpid()) + ".musicxml")) {
+        std::ofstream(path_, std::ios::binary) << SMALL_SCORE;
+    }
+    ~SmallScoreFile() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    SmallScoreFile(const SmallScoreFile&) = delete;
+    SmallScoreFile& operator=(const SmallScoreFile&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 const fs::path& small_score_file() {
-    static const fs::path path = [] {
-        const fs::path file = fs::temp_directory_path() /
-                              ("tonvale-fuzz-explain-" + std::to_string(getpid()) + ".musicxml");
-        std::ofstream(file, std::ios::binary) << SMALL_SCORE;
-        return file;
-    }();
-    return path;
+    static const SmallScoreFile file;
+    return file.path();
 }
 
 template <typename T, std::size_t N> T pick(FuzzedDataProvider& in, const std::array<T, N>& from) {
