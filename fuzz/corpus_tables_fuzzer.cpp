@@ -2,7 +2,7 @@
 // each "NAME\n" and its bytes, ended by a NUL byte (or the input's end); a name starting
 // "b/" puts the file into a second folder, merged after the first. A merge either refuses
 // with an Error and leaves no output behind, or writes a folder that merges again, alone,
-// into the same tables.
+// into the same tables (the .csv files: what else a folder holds may name its run).
 
 #include "base/error.hpp"
 #include "corpus/corpus_merge.hpp"
@@ -31,10 +31,13 @@ void write_file(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The files of a folder and their bytes.
-std::map<std::string, std::string> folder_files(const fs::path& folder) {
+// The tables of a folder and their bytes.
+std::map<std::string, std::string> folder_tables(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".csv") {
+            continue;
+        }
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
@@ -98,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error& error) {
         fuzz::fail(std::string("a merged folder does not merge again: ") + error.what());
     }
-    if (folder_files(merged) != folder_files(again)) {
+    if (folder_tables(merged) != folder_tables(again)) {
         fuzz::fail("a merged folder merges again into other tables");
     }
     fs::remove_all(work);
