@@ -6,7 +6,7 @@
 // and 3/4 every 32 bars (one time signature per voice, as a reader delivers them).
 // Each analysis mode runs the whole pipeline. Times are the processor time of this
 // process, best of a few runs; the last lines give how much longer 10^6 elements take
-// than 10^5 (linear growth would be 10).
+// than 10^5 (linear growth would be 10), beside the target of 11.
 
 #include "analysis/analysis.hpp"
 #include "bench_support.hpp"
@@ -185,10 +185,16 @@ int main() {
                     scores[s].time_signatures.size(), events[s], best[s][0], best[s][1],
                     best[s][2]);
     }
+    // Ten times the elements should take at most eleven times as long.
+    constexpr double TARGET_FACTOR = 11;
+    double worst = 0;
     std::printf("10^5 -> 10^6 factor:");
     for (std::size_t m = 0; m < modes.size(); ++m) {
-        std::printf("%s %s %.2f", m == 0 ? "" : ",", modes[m].first, best[2][m] / best[1][m]);
+        const double factor = best[2][m] / best[1][m];
+        worst = std::max(worst, factor);
+        std::printf("%s %s %.2f", m == 0 ? "" : ",", modes[m].first, factor);
     }
-    std::printf("\n");
+    std::printf(" (target at most %.0f: %s)\n", TARGET_FACTOR,
+                worst <= TARGET_FACTOR ? "reached" : "not reached");
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "cli/progress_line.hpp"
 #include "corpus/corpus_job.hpp"
 #include "corpus/corpus_merge.hpp"
-#include "corpus/memory_reuse.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -38,7 +37,6 @@ CorpusAnalysisSettings analysis_settings(const AnalysisArguments& arguments) {
 }
 
 int corpus(const CorpusArguments& arguments) {
-    keep_freed_memory();
     CorpusRequest request;
     request.roots = arguments.roots;
     request.output_folder = arguments.output_folder;

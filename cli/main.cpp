@@ -1,4 +1,5 @@
 #include "cli/commands.hpp"
+#include "corpus/memory_reuse.hpp"
 
 #include <functional>
 #include <iostream>
@@ -57,5 +58,9 @@ int main(int argc, char** argv) {
                   << "\" (try tonvale-cli --help)\n";
         return 1;
     }
+    // Every command reads a whole score (or tables) into memory and builds on it, as a
+    // corpus worker does: the same settings spare it most page faults.
+    tonvale::keep_freed_memory();
+    tonvale::prefer_huge_pages_for_main_heap();
     return it->second(std::vector<std::string>(args.begin() + 1, args.end()));
 }

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,26 @@ void prefer_huge_pages_for_thread_heap() {
         reinterpret_cast<std::uintptr_t>(probe.get()) & ~(THREAD_HEAP_BYTES - 1);
     // Refused advice (no transparent huge pages, an older kernel) changes nothing.
     madvise(reinterpret_cast<void*>(heap), THREAD_HEAP_BYTES, MADV_HUGEPAGE);
+}
+
+void prefer_huge_pages_for_main_heap() {
+    // Below the mapping threshold, so the block comes from the heap, which grows by the
+    // block and the growth step at once; freed, it stays in the heap for what follows.
+    constexpr std::size_t FIRST_BLOCK = std::size_t{16} << 20;
+    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
+    void* block = std::malloc(FIRST_BLOCK);
+    if (block == nullptr) {
+        return;
+    }
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(block) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    std::free(block);
+    // A malloc of its own (a sanitizer's) keeps its blocks elsewhere: then the heap's end
+    // lies below the block, and there is nothing to advise.
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
 }
 
 } // namespace tonvale

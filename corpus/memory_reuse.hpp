@@ -18,4 +18,11 @@ void keep_freed_memory();
 // once slow each other. Call it at the start of a worker thread.
 void prefer_huge_pages_for_thread_heap();
 
+// The same for the main thread's heap, which grows by brk: the kernel gives advice only to
+// what is mapped, and memory the heap grows into later does not take it. So the heap first
+// grows by a large step (keep_freed_memory() must come first: it sets the step, and keeps
+// the memory freed here in the heap) and all of it is then advised. A process that reads
+// one score from its main thread calls it once at its start.
+void prefer_huge_pages_for_main_heap();
+
 } // namespace tonvale

@@ -1,10 +1,11 @@
-// Both analyses on a timeline and options decoded from the input, then what a run
-// feeds: the results listing, the stage-1 strength review, saving the analysis file and
-// the functional reading (every functional drive one of its event's chords, every
-// numeral read back by the RomanText reader to the root it names, a tone of that drive);
-// then each again, naming the notes behind its events. The timelines keep to the
-// readers' bounds, and short enough that a run takes milliseconds, so every failure, an
-// Error included, is a finding.
+// The analysis of a timeline in the mode and with the options decoded from the input,
+// then what a run feeds: the results listing, the stage-1 strength review, saving the
+// analysis file and the functional reading (every functional drive one of its event's
+// chords, every numeral read back by the RomanText reader to the root it names, a tone of
+// that drive); then the analysis again, naming the notes behind its events. The timelines
+// keep to the readers' bounds, and to a few notes over a few dozen beats (see
+// decode_score) so that a run takes well under a millisecond even for the longest input:
+// every failure, an Error included, is a finding.
 
 #include "analysis/analysis.hpp"
 #include "analysis/analysis_option_rules.hpp"
@@ -27,16 +28,23 @@ namespace {
 
 using namespace tonvale;
 
-// The latest offset a decoded note starts at, in quarter notes.
-constexpr std::int64_t LAST_QUARTER = 64;
-constexpr std::size_t MAX_ELEMENTS = 64;
+// An analysis takes time with the notes it meets and the beats of the timeline (time
+// segments are half beats or beats, and each costs about as much as an event): a decoded
+// timeline holds at most MAX_NOTES pitches in all and spans at most MAX_BEATS of its
+// shortest beat (a metre of up to 1024 to the whole note makes it short), and no bar is
+// longer, so that a run takes well under a millisecond and fuzzing keeps above a thousand
+// runs a second however long its inputs grow. Notes last at most LONGEST_NOTE quarters.
+constexpr std::size_t MAX_NOTES = 12;
+constexpr std::int64_t MAX_BEATS = 32;
+constexpr std::int64_t LONGEST_NOTE = 4;
 constexpr std::size_t MAX_TIME_SIGNATURES = 4;
 
-// A time from 0 to `quarters` in steps of a whole fraction of a quarter (up to 1/16:
-// tuplets included).
-Rational time_up_to(FuzzedDataProvider& in, std::int64_t quarters) {
+// A time from 0 to `limit` in steps of a whole fraction of a quarter (up to 1/16: tuplets
+// included).
+Rational time_up_to(FuzzedDataProvider& in, const Rational& limit) {
     const auto denominator = in.ConsumeIntegralInRange<std::int64_t>(1, 16);
-    return Rational(in.ConsumeIntegralInRange<std::int64_t>(0, quarters * denominator),
+    return Rational(in.ConsumeIntegralInRange<std::int64_t>(0, limit.numerator() * denominator /
+                                                                   limit.denominator()),
                     denominator);
 }
 
@@ -46,6 +54,7 @@ template <typename T, std::size_t N> T pick(FuzzedDataProvider& in, const std::a
 
 AnalysisOptions decode_options(FuzzedDataProvider& in) {
     AnalysisOptions options;
+    options.analysis_mode = pick(in, ANALYSIS_MODE_TEXTS).value;
     options.segment_size = pick(in, SEGMENT_SIZE_TEXTS).value;
     options.pedal_mode = pick(in, PEDAL_MODE_TEXTS).value;
     options.min_duration = pick(in, std::array{0.0, 0.125, 0.25, 0.5, 1.0});
@@ -73,21 +82,32 @@ AnalysisOptions decode_options(FuzzedDataProvider& in) {
 Score decode_score(FuzzedDataProvider& in) {
     Score score;
     const auto signatures = in.ConsumeIntegralInRange<std::size_t>(0, MAX_TIME_SIGNATURES);
+    std::int64_t shortest_beat = 4; // the largest denominator, 4 for a quarter note
     for (std::size_t k = 0; k < signatures; ++k) {
         TimeSignatureMark mark;
-        mark.offset = time_up_to(in, LAST_QUARTER);
         const bool wide = in.ConsumeBool();
-        mark.numerator = in.ConsumeIntegralInRange(1, wide ? 10000 : 16);
+        mark.numerator = in.ConsumeIntegralInRange(1, wide ? static_cast<int>(MAX_BEATS) : 16);
         mark.denominator = in.ConsumeIntegralInRange(1, wide ? 1024 : 16);
+        shortest_beat = std::max<std::int64_t>(shortest_beat, mark.denominator);
         score.time_signatures.push_back(mark);
     }
-    while (score.elements.size() < MAX_ELEMENTS && in.remaining_bytes() > 0) {
+    // Quarter notes that hold MAX_BEATS of the shortest beat, notes included.
+    const Rational span(MAX_BEATS * 4, shortest_beat);
+    const Rational longest = std::min(Rational(LONGEST_NOTE), span / Rational(2));
+    const Rational last_onset = span - longest;
+    for (TimeSignatureMark& mark : score.time_signatures) {
+        mark.offset = time_up_to(in, last_onset);
+    }
+    std::size_t notes = 0;
+    while (notes < MAX_NOTES && in.remaining_bytes() > 0) {
         TimelineElement element;
-        const auto pitches = in.ConsumeIntegralInRange<std::size_t>(1, 6);
+        const auto pitches =
+            std::min(MAX_NOTES - notes, in.ConsumeIntegralInRange<std::size_t>(1, 6));
+        notes += pitches;
         element.kind = pitches == 1 && in.ConsumeBool() ? TimelineElement::Kind::Note
                                                         : TimelineElement::Kind::Chord;
-        element.offset = time_up_to(in, LAST_QUARTER);
-        element.duration = time_up_to(in, 8);
+        element.offset = time_up_to(in, last_onset);
+        element.duration = time_up_to(in, longest);
         const int lowest = in.ConsumeIntegralInRange(0, 127);
         for (std::size_t k = 0; k < pitches; ++k) {
             element.pitches.push_back(std::min(127, lowest + in.ConsumeIntegralInRange(0, 24)));
@@ -183,15 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnalysisOptions options = decode_options(in);
     const Score score = decode_score(in);
     try {
-        const AnalysisResult events = analyze_musicxml(score, options);
-        use_result(score, events, options);
-        check_provenance(score, events, [&](EventProvenance* provenance) {
-            return analyze_musicxml(score, options, provenance);
-        });
-        const AnalysisResult segments = analyze_musicxml_time_segments(score, options);
-        use_result(score, segments, options);
-        check_provenance(score, segments, [&](EventProvenance* provenance) {
-            return analyze_musicxml_time_segments(score, options, provenance);
+        const AnalysisResult result = analyze_score(score, options);
+        use_result(score, result, options);
+        check_provenance(score, result, [&](EventProvenance* provenance) {
+            return analyze_score(score, options, provenance);
         });
     } catch (const Error& error) {
         fuzz::fail(std::string("the analysis of a valid timeline failed: ") + error.what());

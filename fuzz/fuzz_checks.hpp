@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the fuzz targets check beyond "no crash": a broken property aborts, so libFuzzer
 // keeps the input as a finding.
@@ -127,8 +128,15 @@ inline int marked_root_count(const ChordInfo& info) {
     return info.root_count >= 3 ? 3 : info.root_count == 2 ? 2 : 1;
 }
 
+// Basses as the analysis file gives them back: an event without one (a neighbour-note
+// foundation the scan had no record for) has an empty bass field, read as one empty name.
+inline std::vector<std::string> saved_basses(const std::vector<std::string>& basses) {
+    return basses.empty() ? std::vector<std::string>{""} : basses;
+}
+
 // The same events as far as the analysis file can tell: chord_info entries of names that
-// are not chords are never looked up, and root counts are kept as marks.
+// are not chords are never looked up, root counts are kept as marks, and no bass is saved
+// as an empty one.
 inline bool same_events(const EventMap& a, const EventMap& b) {
     if (a.size() != b.size()) {
         return false;
@@ -136,7 +144,8 @@ inline bool same_events(const EventMap& a, const EventMap& b) {
     for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
         const EventRecord& x = left->second;
         const EventRecord& y = right->second;
-        if (left->first != right->first || x.chords != y.chords || x.basses != y.basses) {
+        if (left->first != right->first || x.chords != y.chords ||
+            saved_basses(x.basses) != saved_basses(y.basses)) {
             return false;
         }
         for (const std::string& chord : x.chords) {

@@ -11,8 +11,11 @@ namespace tonvale {
 void CorpusTotals::add_entropy(std::string_view entropy_text) {
     double bits = 0;
     std::from_chars(entropy_text.data(), entropy_text.data() + entropy_text.size(), bits);
-    const double bin = std::floor(std::max(0.0, bits) / ENTROPY_BIN_BITS);
-    ++entropy_histogram[std::min(ENTROPY_BINS - 1, static_cast<std::size_t>(bin))];
+    // A table edited by hand may hold any number: one past the last bar (or infinite) counts
+    // in the last bar, and is never converted to an index it does not fit.
+    const double bin = std::min(std::floor(std::max(0.0, bits) / ENTROPY_BIN_BITS),
+                                static_cast<double>(ENTROPY_BINS - 1));
+    ++entropy_histogram[static_cast<std::size_t>(bin)];
 }
 
 void CorpusTotals::add_drive(std::string_view drive) {

@@ -94,10 +94,12 @@ std::optional<Rational> read_beat(std::string_view token) {
         return std::nullopt;
     }
     token.remove_prefix(1);
+    // Nine places at most, leading zeros included, so that their scale stays a number.
     constexpr std::int64_t MAX_DECIMALS = 999'999'999;
+    constexpr std::size_t MAX_PLACES = 9;
     std::size_t places = 0;
     const auto decimals = take_digits(token, MAX_DECIMALS, &places);
-    if (!decimals || !token.empty()) {
+    if (!decimals || !token.empty() || places > MAX_PLACES) {
         return std::nullopt;
     }
     std::int64_t scale = 1;

@@ -1,3 +1,5 @@
+#include "analysis/analysis.hpp"
+#include "analysis/analysis_option_rules.hpp"
 #include "base/error.hpp"
 #include "formats/analysis_file.hpp"
 
@@ -83,6 +85,50 @@ TEST(AnalysisFileReader, EmptyFieldsGiveOneEmptyBassNameAndAnEntryUnderTheEmptyN
     ASSERT_EQ(record.chord_info.size(), 1u);
     EXPECT_EQ(record.chord_info.at(""), (ChordInfo{false, 1}));
     EXPECT_EQ(analysis_file_text(loaded), "13|1|4/4||\n\n" + LEGEND_LINE);
+}
+
+// Found by fuzzing: the neighbour-note search can give a drive event no bass (a foundation
+// the scan had no record for). Saved, its bass field is empty, which loads as one empty
+// name; everything else of the analysis comes back as it was.
+TEST(AnalysisFile, AnEventWithoutBassSavesAnEmptyFieldAndLoadsBackWithOneEmptyName) {
+    using Kind = TimelineElement::Kind;
+    Score score;
+    score.time_signatures = {{Rational(1), 13, 9}, {Rational(6), 7, 1}, {Rational(1, 2), 1, 1}};
+    score.elements = {
+        {Kind::Chord, Rational(0), Rational(4), {57}},
+        {Kind::Chord, Rational(0), Rational(7, 4), {91}},
+        {Kind::Chord, Rational(9, 11), Rational(57, 16), {127, 127, 127}},
+        {Kind::Chord, Rational(2), Rational(15, 4), {37}},
+        {Kind::Note, Rational(4), Rational(11, 5), {35}},
+        {Kind::Chord, Rational(6), Rational(11, 6), {49, 49, 49}},
+        {Kind::Chord, Rational(111, 16), Rational(27, 7), {113}},
+        {Kind::Note, Rational(10), Rational(0), {7}},
+    };
+    AnalysisOptions options;
+    options.include_triads = false;
+    options.include_anacrusis = false;
+    options.min_duration = 1.0;
+    options.arpeggio_block_similarity_threshold = 0.43620985526385925;
+    options.include_non_drive_events = false;
+    apply_sensitivity_level(options, 2);
+    const EventMap events = analyze_score(score, options).events;
+
+    const EventKey bassless{1, 3, "13/9"};
+    ASSERT_EQ(events.count(bassless), 1u);
+    EXPECT_EQ(events.at(bassless).chords, (std::set<std::string>{"A7no5"}));
+    EXPECT_TRUE(events.at(bassless).basses.empty());
+    const std::string saved = analysis_file_text(events);
+    EXPECT_NE(saved.find("1|3|13/9|A7no5✅|\n"), std::string::npos) << saved;
+
+    const EventMap loaded = load_text(saved);
+    ASSERT_EQ(loaded.size(), events.size());
+    for (const auto& [key, record] : events) {
+        SCOPED_TRACE(key.bar);
+        ASSERT_EQ(loaded.count(key), 1u);
+        EXPECT_EQ(loaded.at(key).chords, record.chords);
+        EXPECT_EQ(loaded.at(key).basses,
+                  record.basses.empty() ? std::vector<std::string>{""} : record.basses);
+    }
 }
 
 TEST(AnalysisFileReader, AcceptsHandEditedDrivesAndKeepsBlanksOutsideThem) {

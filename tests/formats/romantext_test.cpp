@@ -195,6 +195,24 @@ INSTANTIATE_TEST_SUITE_P(RomanText, Beats,
                                            BeatCase{"2/2", "b2.125", Rational(17, 8), 2},
                                            BeatCase{"C", "b4", Rational(4), 4}));
 
+// Found by fuzzing: leading zeros of a beat's decimals count among its nine places, so
+// that their scale stays a number; a beat written with more is refused as unreadable.
+TEST(RomanText, ABeatHasAtMostNineDecimalPlaces) {
+    const RomanTextAnalysis nine = parse_romantext("m1 C: I b2.000000001 V\n");
+    ASSERT_EQ(nine.measures[0].chords.size(), 2u);
+    EXPECT_EQ(nine.measures[0].chords[1].beat, Rational(2) + Rational(1, 1'000'000'000));
+    for (const std::string beat : {"b2.0000000001", "b2.0000000000000000001",
+                                   "b2.00000000000000000000000000000000000000000000000001"}) {
+        SCOPED_TRACE(beat);
+        try {
+            parse_romantext("m1 C: I " + beat + " V\n");
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), "line 1: unreadable beat \"" + beat + "\"");
+        }
+    }
+}
+
 TEST(RomanText, CompoundBeatsAreDottedNotes) {
     const RomanTextAnalysis six_eight = parse_romantext("Time Signature: 6/8\nm1 C: I\n");
     EXPECT_EQ(six_eight.measures[0].metre.beat_length, Rational(3, 2));
