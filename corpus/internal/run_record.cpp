@@ -89,13 +89,14 @@ run_settings(const CorpusAnalysisSettings& settings) {
     entries.emplace_back("strength_map", json_text(strength_map));
     Json rule_params = Json::object();
     for (const auto& [key, value] : settings.rule_params.value_or(SCORING_DEFAULT_RULE_PARAMS())) {
+        Json& entry = rule_params[with_replacement_characters(key)];
         std::visit(
-            [&](const auto& v) {
+            [&entry](const auto& v) {
                 using Value = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<Value, std::string>) {
-                    rule_params[with_replacement_characters(key)] = with_replacement_characters(v);
+                    entry = with_replacement_characters(v);
                 } else {
-                    rule_params[with_replacement_characters(key)] = v;
+                    entry = v;
                 }
             },
             value);
