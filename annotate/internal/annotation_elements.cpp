@@ -149,11 +149,29 @@ std::string spelled(std::string_view note, std::string_view element) {
     return text;
 }
 
+// The second chord of a harmony: the numeral, its key and the chord symbol's kind.
+std::string numeral_chord(const HarmonyNumeral& numeral, std::string_view kind) {
+    std::string text = "<numeral><numeral-root text=\"" + escaped(numeral.root_text) + "\">" +
+                       std::to_string(numeral.degree) + "</numeral-root>";
+    if (numeral.alter != 0) {
+        text += "<numeral-alter>" + std::to_string(numeral.alter) + "</numeral-alter>";
+    }
+    text += "<numeral-key><numeral-fifths>" + std::to_string(numeral.key_fifths) +
+            "</numeral-fifths><numeral-mode>" + (numeral.minor ? "minor" : "major") +
+            "</numeral-mode></numeral-key></numeral><kind text=\"" + escaped(numeral.kind_text) +
+            "\">" + std::string(kind) + "</kind>";
+    if (numeral.inversion != 0) {
+        text += "<inversion>" + std::to_string(numeral.inversion) + "</inversion>";
+    }
+    return text;
+}
+
 } // namespace
 
 std::string harmony_element(std::string_view root, std::string_view quality,
                             std::optional<std::string_view> bass,
-                            const std::optional<Rational>& offset) {
+                            const std::optional<Rational>& offset,
+                            const std::optional<HarmonyNumeral>& numeral) {
     if (!is_note_name(root)) {
         throw Error("the chord root \"" + std::string(root) + "\" is not a note name");
     }
@@ -171,7 +189,11 @@ std::string harmony_element(std::string_view root, std::string_view quality,
     if (bass && is_note_name(*bass)) {
         element += "<bass>" + spelled(*bass, "bass") + "</bass>";
     }
-    element += std::string(degrees) + offset_element(offset) + "</harmony>";
+    element += std::string(degrees);
+    if (numeral) {
+        element += numeral_chord(*numeral, kind);
+    }
+    element += offset_element(offset) + "</harmony>";
     return element;
 }
 
