@@ -11,12 +11,11 @@ namespace tonvale {
 // A Roman numeral as a <harmony> writes it beside its chord symbol: the scale degree of its
 // root in the key it is read in, that key as a signature, and how the numeral is spelled.
 struct HarmonyNumeral {
-    int degree = 1;        // 1 to 7
-    int alter = 0;         // semitones from the degree in the key's scale (natural minor)
-    std::string root_text; // the numeral's root as written: "V", "bVI", "vii", "N", "It"
-    std::string kind_text; // the rest of it: "7", "o65", "65/V", "6"
-    int inversion = 0;     // 0 in root position, 1 for "6" and "65", ...
-    int key_fifths = 0;    // the key's signature: sharps above 0, flats below
+    int degree = 1;     // 1 to 7
+    int alter = 0;      // semitones from the degree in the key's scale (natural minor)
+    std::string text;   // the whole numeral as written: "V7", "V65/V", "It6"
+    int inversion = 0;  // 0 in root position, 1 for "6" and "65", ...
+    int key_fifths = 0; // the key's signature: sharps above 0, flats below
     bool minor = false;
 };
 
@@ -27,12 +26,12 @@ struct HarmonyNumeral {
 // chord from its kind and degrees do not show it with its root), a <bass> when `bass` (a
 // note name) is given, and an <offset> of `offset` divisions when given. A quality no kind
 // says exactly gets the nearest kind. With a `numeral`, a second chord of the harmony follows
-// the chord symbol: the <numeral> with its <numeral-key>, the chord symbol's kind again
-// (with the numeral's figures as its text) and the <inversion>; editors that know no
-// numerals still show the chord symbol, since MuseScore 3 reads a harmony's last kind and
-// musicxml2ly its first. Throws Error for a root that is no note name.
-// Characters beyond ASCII are written as references, so the element fits a document in
-// any encoding.
+// the chord symbol: the <numeral> (the whole numeral as its root's text) with its
+// <numeral-key>, the chord symbol's kind again, text and all, and the <inversion>. Editors
+// that know no numerals still show the chord symbol: MuseScore 3 reads a harmony's last
+// kind (and shows its text where that names a chord: "7/V"), musicxml2ly its first. Throws Error
+// for a root that is no note name. Characters beyond ASCII are written as references, so the
+// element fits a document in any encoding.
 std::string harmony_element(std::string_view root, std::string_view quality,
                             std::optional<std::string_view> bass,
                             const std::optional<Rational>& offset,

@@ -62,7 +62,6 @@ HarmonyNumeral harmony_numeral(std::string_view numeral, int root_pitch_class, c
     const std::string_view chord = numeral.substr(0, numeral.find('/'));
     const std::size_t signs = std::min(chord.find_first_not_of("b#"), chord.size());
     const std::string_view named = chord.substr(signs);
-    std::size_t root_end = signs;
     int degree = 0;
     // The Neapolitan and the augmented sixths name their chord, not a degree.
     for (std::string_view name : {"N", "It", "Fr", "Ger"}) {
@@ -70,12 +69,10 @@ HarmonyNumeral harmony_numeral(std::string_view numeral, int root_pitch_class, c
             constexpr std::array<int, 12> DEGREE_OF_SEMITONES = {1, 2, 2, 3, 3, 4,
                                                                  4, 5, 6, 6, 7, 7};
             degree = DEGREE_OF_SEMITONES[pitch_class(root_pitch_class - key.tonic)];
-            root_end = signs + name.size();
         }
     }
     if (degree == 0) {
-        root_end = std::min(named.find_first_not_of("IViv"), named.size()) + signs;
-        degree = roman_degree(std::string(chord.substr(signs, root_end - signs)));
+        degree = roman_degree(std::string(named.substr(0, named.find_first_not_of("IViv"))));
     }
     if (degree == 0) {
         throw Error("the numeral \"" + std::string(numeral) + "\" has no root to write");
@@ -90,8 +87,7 @@ HarmonyNumeral harmony_numeral(std::string_view numeral, int root_pitch_class, c
     HarmonyNumeral written;
     written.degree = degree;
     written.alter = alter;
-    written.root_text = std::string(numeral.substr(0, root_end));
-    written.kind_text = std::string(numeral.substr(root_end));
+    written.text = std::string(numeral);
     // Figures that name the chord ("It6", "V9") are no inversion.
     written.inversion =
         numeral_without_inversion(numeral) == numeral ? 0 : inversion_of_figures(chord);

@@ -39,9 +39,9 @@ AnnotationOptions with_numerals() {
     return options;
 }
 
-// What a harmony of the annotated score says: its chord symbol (root, kind and the kind's
-// text) and the numeral that follows it (its root's text and degree, the alteration, the
-// key's fifths and mode, the second kind and its text, the inversion).
+// What a harmony of the annotated score says: its chord symbol (root and kind) and the
+// numeral that follows it (its root's text and degree, the alteration, the key's fifths
+// and mode, the second kind and its text, the inversion).
 struct WrittenHarmony {
     std::string root;
     std::string kind;
@@ -51,14 +51,14 @@ struct WrittenHarmony {
     int fifths = 0;
     std::string mode;
     std::string numeral_kind;
-    std::string figures;
+    std::string kind_text;
     int inversion = 0;
     friend bool operator==(const WrittenHarmony&, const WrittenHarmony&) = default;
     friend std::ostream& operator<<(std::ostream& out, const WrittenHarmony& harmony) {
         return out << harmony.root << " " << harmony.kind << " | " << harmony.numeral_text << " ("
                    << harmony.degree << ", alter " << harmony.alter << ") in " << harmony.fifths
                    << " " << harmony.mode << " | " << harmony.numeral_kind << " \""
-                   << harmony.figures << "\" inversion " << harmony.inversion;
+                   << harmony.kind_text << "\" inversion " << harmony.inversion;
     }
 };
 
@@ -86,13 +86,14 @@ std::vector<WrittenHarmony> written_harmonies(const std::string& document) {
 TEST(NumeralAnnotation, EachHarmonyCarriesItsNumeralAndKey) {
     const AnalysisSession session = cadences_session();
     const std::string annotated = session.annotated_score(with_numerals());
-    // V7/V stands in the key it is applied to, G; its text keeps the whole numeral.
+    // V7/V stands in the key it is applied to, G; its text keeps the whole numeral. The
+    // second kind repeats the chord symbol's, text and all.
     const std::vector<WrittenHarmony> expected = {
         {"C", "major", "I", 1, 0, 0, "major", "major", "", 0},
-        {"G", "dominant", "V", 5, 0, 0, "major", "dominant", "7", 0},
+        {"G", "dominant", "V7", 5, 0, 0, "major", "dominant", "7", 0},
         {"C", "major", "I", 1, 0, 0, "major", "major", "", 0},
-        {"D", "dominant", "V", 5, 0, 1, "major", "dominant", "7/V", 0},
-        {"G", "dominant", "V", 5, 0, 0, "major", "dominant", "7", 0},
+        {"D", "dominant", "V7/V", 5, 0, 1, "major", "dominant", "7", 0},
+        {"G", "dominant", "V7", 5, 0, 0, "major", "dominant", "7", 0},
         {"C", "major", "I", 1, 0, 0, "major", "major", "", 0},
     };
     EXPECT_EQ(written_harmonies(annotated), expected);
@@ -166,7 +167,7 @@ TEST(NumeralAnnotation, DeclaresMusicXml4WhereTheDocumentSaysLess) {
         EXPECT_EQ(annotated.substr(0, annotated.find('>', 22) + 1),
                   std::string("<?xml version=\"1.0\"?>\n") + c.written)
             << c.root_tag;
-        EXPECT_NE(annotated.find("<numeral-root text=\"V\">5</numeral-root>"), std::string::npos);
+        EXPECT_NE(annotated.find("<numeral-root text=\"V7\">5</numeral-root>"), std::string::npos);
         // Without the switch the document keeps its version and no numeral is written.
         const std::string plain =
             annotate_score_file(document, parse_score_bytes(document), {mark}, AnnotationOptions{});
@@ -182,7 +183,7 @@ TEST(NumeralAnnotation, NumeralsNeedTheFunctionalReading) {
     EXPECT_NO_THROW(session.annotated_score({}));
 }
 
-TEST(HarmonyNumeral, ReadsDegreeAlterationFiguresAndKey) {
+TEST(HarmonyNumeral, ReadsDegreeAlterationInversionAndKey) {
     struct Case {
         const char* numeral;
         int root;
@@ -191,27 +192,26 @@ TEST(HarmonyNumeral, ReadsDegreeAlterationFiguresAndKey) {
     };
     const Key c_major{0, false};
     const Case cases[] = {
-        {"V7", 7, c_major, {5, 0, "V", "7", 0, 0, false}},
-        {"I64", 0, c_major, {1, 0, "I", "64", 2, 0, false}},
-        {"viio65", 11, c_major, {7, 0, "vii", "o65", 1, 0, false}},
-        {"bVI", 8, c_major, {6, -1, "bVI", "", 0, 0, false}},
-        {"N6", 1, c_major, {2, -1, "N", "6", 1, 0, false}},
-        {"It6", 6, c_major, {4, 1, "It", "6", 0, 0, false}},
-        {"Ger65", 6, c_major, {4, 1, "Ger", "65", 0, 0, false}},
-        {"Fr43", 2, c_major, {2, 0, "Fr", "43", 0, 0, false}},
-        {"V65/V", 2, Key{7, false}, {5, 0, "V", "65/V", 1, 1, false}},
-        {"V42", 1, Key{6, false}, {5, 0, "V", "42", 3, 6, false}},
-        {"viio7", 8, Key{9, true}, {7, 1, "vii", "o7", 0, 0, true}},
-        {"i", 3, Key{3, true}, {1, 0, "i", "", 0, -6, true}},
-        {"V", 10, Key{3, true}, {5, 0, "V", "", 0, -6, true}},
+        {"V7", 7, c_major, {5, 0, "V7", 0, 0, false}},
+        {"I64", 0, c_major, {1, 0, "I64", 2, 0, false}},
+        {"viio65", 11, c_major, {7, 0, "viio65", 1, 0, false}},
+        {"bVI", 8, c_major, {6, -1, "bVI", 0, 0, false}},
+        {"N6", 1, c_major, {2, -1, "N6", 1, 0, false}},
+        {"It6", 6, c_major, {4, 1, "It6", 0, 0, false}},
+        {"Ger65", 6, c_major, {4, 1, "Ger65", 0, 0, false}},
+        {"Fr43", 2, c_major, {2, 0, "Fr43", 0, 0, false}},
+        {"V65/V", 2, Key{7, false}, {5, 0, "V65/V", 1, 1, false}},
+        {"V42", 1, Key{6, false}, {5, 0, "V42", 3, 6, false}},
+        {"viio7", 8, Key{9, true}, {7, 1, "viio7", 0, 0, true}},
+        {"i", 3, Key{3, true}, {1, 0, "i", 0, -6, true}},
+        {"V", 10, Key{3, true}, {5, 0, "V", 0, -6, true}},
     };
     for (const Case& c : cases) {
         const HarmonyNumeral numeral = harmony_numeral(c.numeral, c.root, c.key);
         SCOPED_TRACE(c.numeral);
         EXPECT_EQ(numeral.degree, c.written.degree);
         EXPECT_EQ(numeral.alter, c.written.alter);
-        EXPECT_EQ(numeral.root_text, c.written.root_text);
-        EXPECT_EQ(numeral.kind_text, c.written.kind_text);
+        EXPECT_EQ(numeral.text, c.written.text);
         EXPECT_EQ(numeral.inversion, c.written.inversion);
         EXPECT_EQ(numeral.key_fifths, c.written.key_fifths);
         EXPECT_EQ(numeral.minor, c.written.minor);
