@@ -25,7 +25,7 @@ struct Keyword {
     std::string_view option;
 };
 
-constexpr std::array<Keyword, 12> ANALYSIS_KEYWORDS = {{
+constexpr std::array<Keyword, 13> ANALYSIS_KEYWORDS = {{
     {"mode", Kind::text, "--mode"},
     {"segment_size", Kind::text, "--segment-size"},
     {"triads", Kind::off_switch, "--no-triads"},
@@ -38,6 +38,7 @@ constexpr std::array<Keyword, 12> ANALYSIS_KEYWORDS = {{
     {"pedal", Kind::text, "--pedal"},
     {"sensitivity", Kind::whole_number, "--sensitivity"},
     {"preset", Kind::path, "--preset"},
+    {"functions", Kind::on_switch, "--functions"},
 }};
 
 [[noreturn]] void wrong_type(std::string_view function, std::string_view name, const char* expected,

@@ -64,6 +64,8 @@ Keyword options (None or left out: the desktop program's start-up values):
                          "Every Bar" or "Auto"
   sensitivity=None       event change sensitivity level: 1, 2, 3, 5 or 7
   preset=None            a drive strength preset file (str or os.PathLike)
+  functions=False        True: also read the local keys, functional drives and
+                         Roman numerals (--functions; see annotate(numerals=True))
   bars_as_printed=False  the listing names the score's own measure numbers
   names_as_written=False the listing, the grid's rows and the annotated score
                          spell roots and basses as the score does

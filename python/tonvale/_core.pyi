@@ -30,6 +30,7 @@ class Analysis:
         part: Optional[str] = None,
         strength: bool = False,
         non_drive: bool = False,
+        numerals: bool = False,
     ) -> bytes: ...
     @overload
     def annotate(
@@ -39,6 +40,7 @@ class Analysis:
         part: Optional[str] = None,
         strength: bool = False,
         non_drive: bool = False,
+        numerals: bool = False,
     ) -> None: ...
     @overload
     def pdf(
@@ -83,6 +85,7 @@ def analyze(
     ] = None,
     sensitivity: Optional[Literal[1, 2, 3, 5, 7]] = None,
     preset: Optional[StrPath] = None,
+    functions: Optional[bool] = None,
     bars_as_printed: Optional[bool] = None,
     names_as_written: Optional[bool] = None,
 ) -> Analysis: ...
@@ -105,4 +108,5 @@ def run_corpus(
     ] = None,
     sensitivity: Optional[Literal[1, 2, 3, 5, 7]] = None,
     preset: Optional[StrPath] = None,
+    functions: Optional[bool] = None,
 ) -> None: ...

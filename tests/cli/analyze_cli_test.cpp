@@ -331,6 +331,11 @@ TEST(AnalyzeCommand, AnnotationMistakesAreNamedAndWriteNothing) {
          "no part \"Q\" (its parts: \"P\")"},
         {quoted(dir / "score.musicxml") + " --annotate-part P", "need --annotate PATH"},
         {quoted(dir / "score.musicxml") + " --annotate-sharps", "need --annotate PATH"},
+        {quoted(dir / "score.musicxml") + " --functions --annotate-numerals",
+         "need --annotate PATH"},
+        {quoted(dir / "score.musicxml") + " --annotate " + quoted(dir / "out.musicxml") +
+             " --annotate-numerals",
+         "--annotate-numerals needs --functions"},
         {quoted(dir / "events.txt") + " --annotate " + quoted(dir / "out.musicxml"),
          "No analysis of a score to annotate."},
     };
