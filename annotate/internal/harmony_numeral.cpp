@@ -1,7 +1,6 @@
 #include "annotate/internal/harmony_numeral.hpp"
 
 #include "base/error.hpp"
-#include "tonality/roman_numeral.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +26,7 @@ int roman_degree(std::string letters) {
 }
 
 // The inversion that a numeral's trailing figures say: "6" and "65" the first, "64" and
-// "43" the second, "42" and "2" the third.
+// "43" the second, "42" and "2" the third; none for others ("7", "9").
 int inversion_of_figures(std::string_view chord) {
     const std::size_t digits = chord.find_last_not_of("0123456789") + 1;
     const std::string_view figures = chord.substr(digits);
@@ -63,9 +62,12 @@ HarmonyNumeral harmony_numeral(std::string_view numeral, int root_pitch_class, c
     const std::size_t signs = std::min(chord.find_first_not_of("b#"), chord.size());
     const std::string_view named = chord.substr(signs);
     int degree = 0;
-    // The Neapolitan and the augmented sixths name their chord, not a degree.
+    // The Neapolitan and the augmented sixths name their chord, not a degree; the figures
+    // of an augmented sixth name it too, no inversion.
+    bool figures_name_the_chord = false;
     for (std::string_view name : {"N", "It", "Fr", "Ger"}) {
         if (named.starts_with(name)) {
+            figures_name_the_chord = name != "N";
             constexpr std::array<int, 12> DEGREE_OF_SEMITONES = {1, 2, 2, 3, 3, 4,
                                                                  4, 5, 6, 6, 7, 7};
             degree = DEGREE_OF_SEMITONES[pitch_class(root_pitch_class - key.tonic)];
@@ -88,9 +90,9 @@ HarmonyNumeral harmony_numeral(std::string_view numeral, int root_pitch_class, c
     written.degree = degree;
     written.alter = alter;
     written.text = std::string(numeral);
-    // Figures that name the chord ("It6", "V9") are no inversion.
+    // The figures stand before any added or altered tones ("V43[b5]").
     written.inversion =
-        numeral_without_inversion(numeral) == numeral ? 0 : inversion_of_figures(chord);
+        figures_name_the_chord ? 0 : inversion_of_figures(chord.substr(0, chord.find('[')));
     written.key_fifths = key_fifths(key);
     written.minor = key.minor;
     return written;

@@ -201,6 +201,8 @@ TEST(HarmonyNumeral, ReadsDegreeAlterationInversionAndKey) {
         {"Ger65", 6, c_major, {4, 1, "Ger65", 0, 0, false}},
         {"Fr43", 2, c_major, {2, 0, "Fr43", 0, 0, false}},
         {"V65/V", 2, Key{7, false}, {5, 0, "V65/V", 1, 1, false}},
+        {"V43[b5]/V", 2, Key{7, false}, {5, 0, "V43[b5]/V", 2, 1, false}},
+        {"V9", 7, c_major, {5, 0, "V9", 0, 0, false}},
         {"V42", 1, Key{6, false}, {5, 0, "V42", 3, 6, false}},
         {"viio7", 8, Key{9, true}, {7, 1, "viio7", 0, 0, true}},
         {"i", 3, Key{3, true}, {1, 0, "i", 0, -6, true}},
