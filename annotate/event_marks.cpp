@@ -71,7 +71,7 @@ std::string spelled_root(std::string_view name, const WrittenNames* names) {
 std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& onsets,
                                    const std::optional<StrengthMap>& strength_map,
                                    const std::optional<RuleParams>& rule_params,
-                                   const EventLabels* written) {
+                                   const EventLabels* written, const FunctionalReading* functions) {
     // Scoring with the event's own facts never reads the scorer's event map.
     static const EventMap NO_EVENTS;
     const EntropyAnalyzer scorer(
@@ -85,8 +85,10 @@ std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& on
                         std::to_string(key.beat) + " (" + key.time_signature +
                         ") has no place in the score");
         }
-        EventMark mark{onset->second, {}, 0, 0, std::nullopt, {}};
+        EventMark mark{onset->second, {}, 0, 0, std::nullopt, {}, {}, 0, std::nullopt};
+        const EventFunction* function = functions != nullptr ? functions->find(key) : nullptr;
         double total = 0;
+        std::optional<double> functional_score;
         for (const std::string& chord : record.chords) {
             const double score = scorer._compute_score(chord, &record.basses, &record).score;
             total += score;
@@ -94,6 +96,16 @@ std::vector<EventMark> event_marks(const EventMap& events, const EventOnsets& on
                 mark.chord = chord;
                 mark.strength = score;
             }
+            if (function != nullptr && chord == function->function_chord) {
+                functional_score = score;
+            }
+        }
+        if (functional_score && function->key && !function->numeral.empty()) {
+            mark.chord = *function->function_chord;
+            mark.strength = *functional_score;
+            mark.numeral = function->numeral;
+            mark.numeral_root = function->numeral_root;
+            mark.numeral_key = function->applied_key ? function->applied_key : function->key;
         }
         if (!mark.chord.empty()) {
             mark.share_percent = total == 0 ? 0 : mark.strength / total * 100;

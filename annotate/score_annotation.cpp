@@ -1,6 +1,7 @@
 #include "annotate/score_annotation.hpp"
 
 #include "annotate/internal/annotation_elements.hpp"
+#include "annotate/internal/harmony_numeral.hpp"
 #include "annotate/internal/harmony_placement.hpp"
 #include "annotate/internal/mxl_member_replacement.hpp"
 #include "annotate/internal/part_layout.hpp"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <regex>
 
 namespace tonvale {
 namespace {
@@ -26,6 +28,7 @@ constexpr std::string_view NON_DRIVE_MARK = "\u2013";
 struct Insertion {
     std::size_t byte;
     std::string text;
+    std::size_t replaced = 0; // the bytes of the document it stands for
 };
 
 std::string strength_text(const EventMark& mark) {
@@ -46,8 +49,12 @@ std::string mark_text(const EventMark& mark, const Placement& placement,
     if (!parts) {
         throw Error("the chord \"" + mark.chord + "\" has no root to write");
     }
+    std::optional<HarmonyNumeral> numeral;
+    if (options.numerals && !mark.numeral.empty() && mark.numeral_key) {
+        numeral = harmony_numeral(mark.numeral, mark.numeral_root, *mark.numeral_key);
+    }
     add(harmony_element(mark.root.empty() ? parts->root : std::string_view(mark.root),
-                        parts->quality, mark.bass, placement.offset));
+                        parts->quality, mark.bass, placement.offset, numeral));
     if (options.show_strength) {
         add(words_direction(strength_text(mark), true, placement.offset));
     }
@@ -60,6 +67,28 @@ std::string_view indent_before(const std::string& document, std::size_t byte) {
     const std::size_t first = line_start == std::string::npos ? 0 : line_start + 1;
     const std::string_view blanks(document.data() + first, byte - first);
     return blanks.find_first_not_of(" \t") == std::string_view::npos ? blanks : std::string_view();
+}
+
+// The root element's version attribute declared as "4.0" where it declares an earlier
+// version, or none (which stands for 1.0): the value replaced, or the attribute added.
+std::optional<Insertion> version_4_declaration(const std::string& document) {
+    constexpr std::string_view PARTWISE = "<score-partwise";
+    const std::size_t start = std::min(document.find(PARTWISE), document.find("<score-timewise"));
+    const std::size_t end = start == std::string::npos ? start : document.find('>', start);
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    static const std::regex VERSION(R"([ \t\r\n]version[ \t\r\n]*=[ \t\r\n]*(["'])([^"']*)\1)");
+    std::cmatch found;
+    if (!std::regex_search(document.data() + start, document.data() + end, found, VERSION)) {
+        return Insertion{start + PARTWISE.size(), " version=\"4.0\"", 0};
+    }
+    const std::string value = found[2].str();
+    if (value.empty() || value[0] < '0' || value[0] > '3' ||
+        (value.size() > 1 && value[1] != '.')) {
+        return std::nullopt;
+    }
+    return Insertion{start + static_cast<std::size_t>(found.position(2)), "4.0", value.size()};
 }
 
 std::string annotate_document(const std::string& document, const Score& score,
@@ -92,6 +121,16 @@ std::string annotate_document(const std::string& document, const Score& score,
         insertions.push_back(
             {byte, mark_text(*written[i], placements[i], options, indent_before(document, byte))});
     }
+    // <numeral> came with MusicXML 4.0.
+    const bool has_numerals =
+        options.numerals && std::any_of(written.begin(), written.end(), [](const EventMark* mark) {
+            return !mark->numeral.empty() && mark->numeral_key;
+        });
+    if (has_numerals) {
+        if (std::optional<Insertion> version = version_4_declaration(document)) {
+            insertions.push_back(std::move(*version));
+        }
+    }
     // Marks come in onset order; at one place they keep it.
     std::stable_sort(insertions.begin(), insertions.end(),
                      [](const Insertion& a, const Insertion& b) { return a.byte < b.byte; });
@@ -105,7 +144,7 @@ std::string annotate_document(const std::string& document, const Score& score,
     for (const Insertion& insertion : insertions) {
         annotated.append(document, copied, insertion.byte - copied);
         annotated += insertion.text;
-        copied = insertion.byte;
+        copied = insertion.byte + insertion.replaced;
     }
     annotated.append(document, copied);
     return annotated;

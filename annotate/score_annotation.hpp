@@ -18,6 +18,10 @@ struct AnnotationOptions {
     // Roots and basses as the analysis names them (with sharps), not as the score writes
     // the event's notes.
     bool analysis_spelling = false;
+    // Each mark's Roman numeral and key as a MusicXML 4.0 <numeral> beside its chord
+    // symbol, where the marks carry one (marks made with a functional reading); the document
+    // then declares MusicXML 4.0.
+    bool numerals = false;
 };
 
 // How an annotated score is written: as the score file was, as a plain MusicXML document,

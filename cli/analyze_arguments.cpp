@@ -35,6 +35,10 @@ file (.txt; then only the listing options and the preset apply).
     --annotate-non-drive           an en dash above the staff at events without a drive
     --annotate-sharps              roots and basses as the analysis names them (A#),
                                    not as the score writes the event's notes (Bb)
+    --annotate-numerals            with --functions: the functional drive as the
+                                   chord symbol and beside it its Roman numeral and
+                                   key (MusicXML 4.0 <numeral>; the file then
+                                   declares version 4.0)
 
 Labels (the analysis and its files stay as they are):
   --bars-as-printed                the listing names the score's own measure numbers
@@ -88,6 +92,8 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
             request.annotation.mark_non_drive_events = true;
         } else if (arg == "--annotate-sharps") {
             request.annotation.analysis_spelling = true;
+        } else if (arg == "--annotate-numerals") {
+            request.annotation.numerals = true;
         } else {
             read_input_argument(arg, request.input);
         }
@@ -106,8 +112,12 @@ AnalyzeRequest parse_analyze_arguments(const std::vector<std::string>& args) {
         (request.annotation.part_id ||
          request.annotation.show_strength != plain_annotation.show_strength ||
          request.annotation.mark_non_drive_events != plain_annotation.mark_non_drive_events ||
-         request.annotation.analysis_spelling != plain_annotation.analysis_spelling)) {
+         request.annotation.analysis_spelling != plain_annotation.analysis_spelling ||
+         request.annotation.numerals != plain_annotation.numerals)) {
         throw Error("the --annotate-... options need --annotate PATH");
+    }
+    if (request.annotation.numerals && !request.analysis.options.functions) {
+        throw Error("--annotate-numerals needs --functions");
     }
     if (!request.listing_path && !request.analysis_path && !request.review_path &&
         !request.events_json_path && !request.pdf_path && !request.annotate_path) {

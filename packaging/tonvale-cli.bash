@@ -83,7 +83,7 @@ _tonvale_cli() {
     analyze)
         options=("${analysis[@]}" --listing --analysis --review --events-json --provenance
             --pdf --resolutions --entropy --no-color --annotate --annotate-part
-            --annotate-strength --annotate-non-drive --annotate-sharps --bars-as-printed
+            --annotate-strength --annotate-non-drive --annotate-sharps --annotate-numerals --bars-as-printed
             --names-as-written)
         scores="$scores|json|txt"
         ;;

@@ -152,8 +152,9 @@ and the entropy. tonvale.Error naming the nearest events when there is none ther
         .def(
             "annotate",
             [](const ScoreAnalysis& self, const py::object& out, std::optional<std::string> part,
-               bool strength, bool non_drive, bool sharps) {
-                const AnnotationOptions options{std::move(part), strength, non_drive, sharps};
+               bool strength, bool non_drive, bool sharps, bool numerals) {
+                const AnnotationOptions options{std::move(part), strength, non_drive, sharps,
+                                                numerals};
                 return file_or_bytes(
                     out, [&] { return self.annotated_score(options); },
                     [&](const std::filesystem::path& path) {
@@ -162,16 +163,18 @@ and the entropy. tonvale.Error naming the nearest events when there is none ther
             },
             py::arg("out") = py::none(), py::kw_only(), py::arg("part") = py::none(),
             py::arg("strength").noconvert() = false, py::arg("non_drive").noconvert() = false,
-            py::arg("sharps").noconvert() = false,
-            R"(annotate(out=None, *, part=None, strength=False, non_drive=False, sharps=False) -> bytes | None
+            py::arg("sharps").noconvert() = false, py::arg("numerals").noconvert() = false,
+            R"(annotate(out=None, *, part=None, strength=False, non_drive=False, sharps=False, numerals=False) -> bytes | None
 
 The score with a harmony above the staff at every drive event (--annotate): the
 bytes of the file (MusicXML, or .mxl for an .mxl score) when out is None, else
 written to out (never over the score itself). part: the id of the part that
 carries them (default the first); strength: each drive's strength below the
 staff; non_drive: an en dash at events without a drive; sharps: roots and basses
-as the analysis names them (A#), not as the score writes the notes (Bb). The
-input must be a score.)")
+as the analysis names them (A#), not as the score writes the notes (Bb);
+numerals: the functional drive as the chord symbol with its Roman numeral and key
+beside it (MusicXML 4.0 <numeral>), which needs functions=True. The input must be
+a score.)")
         .def(
             "pdf",
             [](const ScoreAnalysis& self, const py::object& out, bool resolutions, bool entropy,

@@ -26,7 +26,7 @@ set(allowed_scoring base harmony score)
 set(allowed_tonality base harmony score analysis)
 set(allowed_results base harmony score)
 set(allowed_render base harmony score scoring results)
-set(allowed_annotate base harmony score xml musicxml analysis scoring results)
+set(allowed_annotate base harmony score xml musicxml analysis scoring tonality results)
 set(allowed_session base harmony score xml musicxml formats analysis scoring tonality results
     render annotate compare)
 set(allowed_explain ${allowed_session} session)

@@ -344,9 +344,13 @@ std::string AnalysisSession::annotated_score(const AnnotationOptions& options,
     if (!options.analysis_spelling) {
         add_written_names(written.emplace(), *detailed_score(), *provenance());
     }
+    if (options.numerals && !functions_) {
+        throw Error("Numerals in the annotated score need the functional reading.");
+    }
     return annotate_score_file(score_file_bytes_, *score_,
                                event_marks(*events_, onsets_, options_.custom_strength_map,
-                                           rule_params_, written ? &*written : nullptr),
+                                           rule_params_, written ? &*written : nullptr,
+                                           options.numerals ? &*functions_ : nullptr),
                                options, kind);
 }
 

@@ -158,8 +158,10 @@ public:
     // be annotated (not from a timeline or an analysis file).
     bool can_annotate_score() const;
     // The loaded score file as it was read, with a harmony for every drive event of the
-    // current analysis, written as `kind` says (see annotate_score_file). Throws Error when
-    // there is nothing to annotate or a mark cannot be placed.
+    // current analysis, written as `kind` says (see annotate_score_file); with
+    // `options.numerals`, the functional drives and their numerals. Throws Error when
+    // there is nothing to annotate, a mark cannot be placed, or numerals are asked for
+    // without the functional reading (options().functions).
     std::string annotated_score(const AnnotationOptions& options,
                                 AnnotatedFileKind kind = AnnotatedFileKind::AsTheScore) const;
     // Writes it atomically to `path`, as an archive or a document as the name asks (see

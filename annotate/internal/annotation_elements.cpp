@@ -149,11 +149,28 @@ std::string spelled(std::string_view note, std::string_view element) {
     return text;
 }
 
+// The second chord of a harmony: the numeral, its key and the chord symbol's kind.
+std::string numeral_chord(const HarmonyNumeral& numeral, std::string_view kind_element) {
+    std::string text = "<numeral><numeral-root text=\"" + escaped(numeral.text) + "\">" +
+                       std::to_string(numeral.degree) + "</numeral-root>";
+    if (numeral.alter != 0) {
+        text += "<numeral-alter>" + std::to_string(numeral.alter) + "</numeral-alter>";
+    }
+    text += "<numeral-key><numeral-fifths>" + std::to_string(numeral.key_fifths) +
+            "</numeral-fifths><numeral-mode>" + (numeral.minor ? "minor" : "major") +
+            "</numeral-mode></numeral-key></numeral>" + std::string(kind_element);
+    if (numeral.inversion != 0) {
+        text += "<inversion>" + std::to_string(numeral.inversion) + "</inversion>";
+    }
+    return text;
+}
+
 } // namespace
 
 std::string harmony_element(std::string_view root, std::string_view quality,
                             std::optional<std::string_view> bass,
-                            const std::optional<Rational>& offset) {
+                            const std::optional<Rational>& offset,
+                            const std::optional<HarmonyNumeral>& numeral) {
     if (!is_note_name(root)) {
         throw Error("the chord root \"" + std::string(root) + "\" is not a note name");
     }
@@ -165,13 +182,18 @@ std::string harmony_element(std::string_view root, std::string_view quality,
             degrees = entry.degrees;
         }
     }
-    std::string element = "<harmony print-frame=\"no\"><root>" + spelled(root, "root") +
-                          "</root><kind text=\"" + escaped(quality) + "\">" + std::string(kind) +
-                          "</kind>";
+    const std::string kind_element =
+        "<kind text=\"" + escaped(quality) + "\">" + std::string(kind) + "</kind>";
+    std::string element =
+        "<harmony print-frame=\"no\"><root>" + spelled(root, "root") + "</root>" + kind_element;
     if (bass && is_note_name(*bass)) {
         element += "<bass>" + spelled(*bass, "bass") + "</bass>";
     }
-    element += std::string(degrees) + offset_element(offset) + "</harmony>";
+    element += std::string(degrees);
+    if (numeral) {
+        element += numeral_chord(*numeral, kind_element);
+    }
+    element += offset_element(offset) + "</harmony>";
     return element;
 }
 

@@ -30,6 +30,7 @@ class Analysis:
         part: Optional[str] = None,
         strength: bool = False,
         non_drive: bool = False,
+        numerals: bool = False,
     ) -> bytes: ...
     @overload
     def annotate(
@@ -39,6 +40,7 @@ class Analysis:
         part: Optional[str] = None,
         strength: bool = False,
         non_drive: bool = False,
+        numerals: bool = False,
     ) -> None: ...
     @overload
     def pdf(

@@ -89,5 +89,49 @@ TEST(EventMarks, RootsAndBassesAreSpelledAsTheScoreWritesThem) {
     }
 }
 
+// With a functional reading an event is marked with its functional drive, stronger or
+// not, and that drive's numeral in the key it is read in; an event without a function keeps
+// its strongest drive and has no numeral.
+TEST(EventMarks, AFunctionalReadingChoosesTheDriveAndGivesItsNumeral) {
+    const EventKey first{1, 1, "4/4"};
+    const EventKey second{1, 3, "4/4"};
+    EventMap events;
+    for (const EventKey& key : {first, second}) {
+        events[key] = EventRecord{{"C7", "G7"}, {"G"}, {{"C7", ChordInfo{}}, {"G7", ChordInfo{}}}};
+    }
+    const EventOnsets onsets = {{first, Rational(0)}, {second, Rational(2)}};
+    const std::vector<EventMark> strongest =
+        event_marks(events, onsets, std::nullopt, std::nullopt);
+    ASSERT_EQ(strongest.size(), 2u);
+    ASSERT_EQ(strongest[0].chord, "G7") << "the root in the bass makes G7 the stronger";
+
+    FunctionalReading reading;
+    EventFunction applied;
+    applied.event = first;
+    applied.key = Key{0, false};
+    applied.function_chord = "C7";
+    applied.numeral = "V7/IV";
+    applied.numeral_root = 0;
+    applied.applied_key = Key{5, false};
+    EventFunction passing;
+    passing.event = second;
+    passing.key = Key{0, false};
+    reading.events = {applied, passing};
+    const std::vector<EventMark> marks =
+        event_marks(events, onsets, std::nullopt, std::nullopt, nullptr, &reading);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].chord, "C7");
+    EXPECT_EQ(marks[0].root, "C");
+    EXPECT_LT(marks[0].strength, strongest[0].strength);
+    EXPECT_NEAR(marks[0].share_percent + strongest[0].share_percent, 100, 1e-9);
+    EXPECT_EQ(marks[0].numeral, "V7/IV");
+    EXPECT_EQ(marks[0].numeral_root, 0);
+    EXPECT_EQ(marks[0].numeral_key, (Key{5, false}));
+    EXPECT_EQ(marks[1].chord, "G7");
+    EXPECT_EQ(marks[1].numeral, "");
+    EXPECT_EQ(marks[1].numeral_key, std::nullopt);
+    EXPECT_EQ(strongest[0].numeral, "");
+}
+
 } // namespace
 } // namespace tonvale

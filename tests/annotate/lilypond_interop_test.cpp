@@ -183,5 +183,39 @@ TEST(LilyPondInterop, EveryHarmonyBecomesAChordName) {
     }
 }
 
+// A harmony that carries a numeral beside its chord symbol still becomes the same chord
+// name: musicxml2ly reads the harmony's first kind, the chord symbol's.
+TEST(LilyPondInterop, NumeralsLeaveTheChordNamesAsTheyAre) {
+    if (!has_musicxml2ly()) {
+        GTEST_SKIP() << "musicxml2ly is not installed (Debian package lilypond): the "
+                        "interoperability check with LilyPond is skipped";
+    }
+    AnalysisSession session;
+    AnalysisOptions options = session.options();
+    options.functions = true;
+    session.set_options(options);
+    session.load_input(testing::fixtures_dir() / "numerals" / "cadences.musicxml");
+    AnnotationOptions numerals;
+    numerals.numerals = true;
+    TempDir folder;
+    session.save_annotated_score(folder / "plain.musicxml", {});
+    session.save_annotated_score(folder / "numerals.musicxml", numerals);
+    ASSERT_NE(read_file(folder / "numerals.musicxml").find("<numeral>"), std::string::npos);
+
+    const std::vector<LyChord> plain =
+        ly_chords(musicxml2ly(folder / "plain.musicxml", folder / "plain.ly").ly);
+    const std::vector<LyChord> with_numerals =
+        ly_chords(musicxml2ly(folder / "numerals.musicxml", folder / "numerals.ly").ly);
+    auto text = [](const std::vector<LyChord>& chords) {
+        std::string joined;
+        for (const LyChord& chord : chords) {
+            joined += chord.start.to_string() + " " + chord.text + "\n";
+        }
+        return joined;
+    };
+    EXPECT_EQ(text(with_numerals), "0 c2:5.3\n2 g2:7\n4 c1:5.3\n10 d2:7\n12 g2:7\n14 c2:5.3\n");
+    EXPECT_EQ(text(with_numerals), text(plain));
+}
+
 } // namespace
 } // namespace tonvale

@@ -127,5 +127,44 @@ TEST(MuseScoreInterop, EveryQualityShowsWhatItMeans) {
     }
 }
 
+// A harmony that carries a numeral beside its chord symbol still shows the same chord:
+// MuseScore 3 reads the harmony's last kind, which repeats the chord symbol's.
+TEST(MuseScoreInterop, NumeralsLeaveTheChordSymbolsAsTheyAre) {
+    if (run_command("command -v mscore3").status != 0) {
+        GTEST_SKIP() << "mscore3 is not installed (Debian package musescore3): the "
+                        "interoperability check with MuseScore 3 is skipped";
+    }
+    AnalysisSession session;
+    AnalysisOptions options = session.options();
+    options.functions = true;
+    session.set_options(options);
+    session.load_input(testing::fixtures_dir() / "numerals" / "cadences.musicxml");
+    AnnotationOptions numerals;
+    numerals.numerals = true;
+    TempDir folder;
+    // What MuseScore saves of each harmony: its root (as a line of fifths) and chord name.
+    auto shown = [&](const char* name, const AnnotationOptions& annotation) {
+        const std::filesystem::path annotated = folder / (std::string(name) + ".musicxml");
+        const std::filesystem::path saved = folder / (std::string(name) + ".mscx");
+        session.save_annotated_score(annotated, annotation);
+        const testing::CommandResult run = run_command(
+            "cd '" + folder.path().string() + "' && QT_QPA_PLATFORM=offscreen mscore3 -o '" +
+            saved.string() + "' '" + annotated.string() + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        pugi::xml_document mscx;
+        EXPECT_TRUE(mscx.load_string(read_file(saved).c_str()));
+        std::string harmonies;
+        for (const pugi::xpath_node& harmony : mscx.select_nodes("//Harmony")) {
+            harmonies += std::string(harmony.node().child_value("root")) + " " +
+                         harmony.node().child_value("name") + "\n";
+        }
+        return harmonies;
+    };
+    const std::string with_numerals = shown("numerals", numerals);
+    // C is 14 on MuseScore's line of fifths, G 15, D 16.
+    EXPECT_EQ(with_numerals, "14 add3\n15 7\n14 add3\n16 7\n15 7\n14 add3\n");
+    EXPECT_EQ(with_numerals, shown("plain", {}));
+}
+
 } // namespace
 } // namespace tonvale

@@ -1,4 +1,5 @@
 #include "test_support.hpp"
+#include "xml/mxl_archive.hpp"
 #include "zip_archives.hpp"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,27 @@ TEST(AnalyzeCommand, AnnotatesTheScoreIntoAnotherFile) {
         << annotated;
 }
 
+// With --functions the annotation is the same file as without; --annotate-numerals adds
+// each harmony's numeral and declares MusicXML 4.0.
+TEST(AnalyzeCommand, AnnotatesNumeralsWithTheFunctionalReading) {
+    TempDir dir;
+    const std::string score = quoted(testing::fixtures_dir() / "numerals" / "cadences.musicxml");
+    ASSERT_EQ(analyze(score + " --annotate " + quoted(dir / "plain.musicxml")).status, 0);
+    ASSERT_EQ(
+        analyze(score + " --functions --annotate " + quoted(dir / "functions.musicxml")).status, 0);
+    const CommandResult result = analyze(score + " --functions --annotate " +
+                                         quoted(dir / "numerals.mxl") + " --annotate-numerals");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file(dir / "functions.musicxml"), read_file(dir / "plain.musicxml"));
+    const std::string numerals = extract_mxl_root(read_file(dir / "numerals.mxl")).text;
+    EXPECT_NE(numerals.find("<score-partwise version=\"4.0\">"), std::string::npos);
+    EXPECT_NE(numerals.find("<numeral><numeral-root text=\"V7/V\">5</numeral-root><numeral-key>"
+                            "<numeral-fifths>1</numeral-fifths><numeral-mode>major</numeral-mode>"
+                            "</numeral-key></numeral><kind text=\"7\">dominant</kind>"),
+              std::string::npos)
+        << numerals;
+}
+
 // A dominant seventh on B flat over its third, written with flats, and the same chord
 // written with sharps.
 TEST(AnalyzeCommand, AnnotatedRootsAndBassesAreSpelledAsWrittenOrWithSharps) {
@@ -370,6 +392,11 @@ TEST(AnalyzeCommand, AnnotationMistakesAreNamedAndWriteNothing) {
          "no part \"Q\" (its parts: \"P\")"},
         {quoted(dir / "score.musicxml") + " --annotate-part P", "need --annotate PATH"},
         {quoted(dir / "score.musicxml") + " --annotate-sharps", "need --annotate PATH"},
+        {quoted(dir / "score.musicxml") + " --functions --annotate-numerals",
+         "need --annotate PATH"},
+        {quoted(dir / "score.musicxml") + " --annotate " + quoted(dir / "out.musicxml") +
+             " --annotate-numerals",
+         "--annotate-numerals needs --functions"},
         {quoted(dir / "events.txt") + " --annotate " + quoted(dir / "out.musicxml"),
          "No analysis of a score to annotate."},
     };

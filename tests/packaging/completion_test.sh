@@ -66,7 +66,7 @@ expect "compare corpus corpus-merge" co
 expect "corpus corpus-merge" cor
 expect "--version" --v
 expect "--json" report --j
-expect "--annotate-non-drive --annotate-part --annotate-sharps --annotate-strength" analyze x --annotate-
+expect "--annotate-non-drive --annotate-numerals --annotate-part --annotate-sharps --annotate-strength" analyze x --annotate-
 expect "B.MXL a.musicxml c.xml my scores shards" timeline ""
 expect "B.MXL a.musicxml c.xml my scores notes.txt shards t.json" analyze ""
 expect "my scores/x.mxl" report "my\\ scores/"

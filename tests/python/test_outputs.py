@@ -112,3 +112,15 @@ def test_the_analysis_names_its_input():
     analysis = tonvale.analyze(str(EXAMPLE_SCORE))
     assert analysis.input == str(EXAMPLE_SCORE)
     assert repr(analysis) == f"<tonvale.Analysis of {str(EXAMPLE_SCORE)!r}: {len(analysis)} events>"
+
+
+def test_numerals_in_the_annotated_score_equal_the_commands():
+    analysis = tonvale.analyze(EXAMPLE_SCORE, functions=True)
+    numerals = analysis.annotate(numerals=True)
+    assert b"<numeral>" in numerals
+    assert numerals == run_cli(
+        "analyze", EXAMPLE_SCORE, "--functions", "--annotate", "-", "--annotate-numerals"
+    ).stdout
+    assert analysis.annotate() == run_cli("analyze", EXAMPLE_SCORE, "--functions", "--annotate", "-").stdout
+    with pytest.raises(tonvale.Error, match="functional reading"):
+        tonvale.analyze(EXAMPLE_SCORE).annotate(numerals=True)
