@@ -138,6 +138,10 @@ public:
     // options ask for functions and the events were analysed from the loaded score (with
     // the strengths in force); nullopt otherwise.
     const std::optional<FunctionalReading>& functional_reading() const { return functions_; }
+    // The analysed score's main key (main_key): of the functional reading when one is held,
+    // else of a reading made for it; nullopt without events analysed from the loaded score
+    // or when its notes name no key.
+    std::optional<Key> score_main_key() const;
     // The notes behind each current event when they were analysed from the loaded score or
     // timeline, worked out the first time they are asked for by analysing it again with the
     // same options; nullptr for the events of an analysis file, which keeps no notes.
