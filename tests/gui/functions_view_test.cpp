@@ -2,6 +2,7 @@
 #include "grid_fixture.hpp"
 #include "gui/explain/event_details_window.hpp"
 #include "gui/grid/grid_drawing.hpp"
+#include "gui/grid/grid_legend.hpp"
 #include "gui/settings/drive_strength_parameters_dialog.hpp"
 #include "gui/settings/settings_window.hpp"
 #include "widget_test_support.hpp"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -197,6 +199,24 @@ TEST(FunctionsGridTest, TheKeyBandAndTheOutlinesComeWithTheReadingOnly) {
     };
     EXPECT_TRUE(outlined_near(on));
     EXPECT_FALSE(outlined_near(off));
+
+    // The legend names the outline only with it.
+    auto has_outline = [](const std::vector<LegendEntry>& entries) {
+        return std::any_of(entries.begin(), entries.end(), [](const LegendEntry& entry) {
+            return entry.mark == LegendMark::functional_drive &&
+                   entry.color == FUNCTION_OUTLINE_COLOR;
+        });
+    };
+    for (bool resolutions : {false, true}) {
+        EXPECT_TRUE(has_outline(legend_entries_of(with, true, resolutions)));
+        const std::vector<LegendEntry> plain = legend_entries_of(without, true, resolutions);
+        const std::vector<LegendEntry> as_ever = grid_legend_entries(true, resolutions);
+        ASSERT_EQ(plain.size(), as_ever.size());
+        for (std::size_t e = 0; e < plain.size(); ++e) {
+            EXPECT_EQ(plain[e].mark, as_ever[e].mark);
+            EXPECT_EQ(plain[e].text, as_ever[e].text);
+        }
+    }
 
     // The labels move up off the band with it, and stay put without it.
     const PlacedLabels labels_on = with.column_labels(0, with.column_count(), 1.0, QPointF());

@@ -413,8 +413,9 @@ TEST(StrengthDialogTest, RowsAndFactorsCarryTheirTitlesAndHelp) {
     for (int i = 0; i < dialog.tonic_field->count(); ++i) {
         tonics << dialog.tonic_field->itemText(i);
     }
-    EXPECT_EQ(tonics, (QStringList{"No Tonic", "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#",
-                                   "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"}));
+    EXPECT_EQ(tonics,
+              (QStringList{"No Tonic", "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G",
+                           "G#", "Ab", "A", "A#", "Bb", "B", "From the score (none)"}));
 }
 
 TEST(StrengthDialogTest, InfoMarksShowOneTooltipAtATimeBesideThePointer) {
