@@ -41,7 +41,7 @@ inline constexpr std::string_view NO_TONIC = "No Tonic";
 
 // The tonic text that asks for the tonic of the loaded score's main key. The desktop
 // program replaces it with that tonic (or NO_TONIC) before any scoring sees it; preset files
-// keep it as it is.
+// keep it as it is; a scorer given it unresolved scores as with NO_TONIC.
 inline constexpr std::string_view FROM_THE_SCORE_TONIC = "From the score";
 
 // The tonic texts the dialog offers, in its order (FROM_THE_SCORE_TONIC after them).
