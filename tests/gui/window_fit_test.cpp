@@ -161,7 +161,8 @@ TEST(WindowFitTest, EscapeAndCtrlWCloseSecondaryWindows) {
     MidiChordAnalyzer& main = *fixture.window;
     const auto close_by = [&](QWidget& window, const QKeySequence& keys) {
         window.activateWindow();
-        QApplication::processEvents();
+        // Activation reaches the window asynchronously; a window shortcut needs it.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         QTest::keySequence(&window, keys);
         QApplication::processEvents();
         return !window.isVisible();
