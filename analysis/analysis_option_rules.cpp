@@ -53,7 +53,8 @@ std::string options_summary(const AnalysisOptions& options) {
     return mode + " · Sensitivity: " +
            std::string(sensitivity_level(sensitivity_level_in_force(options)).text) +
            " · Pedal: " + std::string(option_text(options.pedal_mode)) +
-           " · Triads: " + (options.include_triads ? "on" : "off");
+           " · Triads: " + (options.include_triads ? "on" : "off") +
+           (options.functions ? " · Functions: on" : "");
 }
 
 void apply_sensitivity_level(AnalysisOptions& options, int level) {

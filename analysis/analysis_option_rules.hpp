@@ -33,7 +33,8 @@ int sensitivity_level_from_text(std::string_view text);
 int sensitivity_level_in_force(const AnalysisOptions& options);
 
 // The options in force in one line, as the main window shows them:
-// "Event mode · Sensitivity: Focus on clear changes · Pedal: Off · Triads: on".
+// "Event mode · Sensitivity: Focus on clear changes · Pedal: Off · Triads: on", ending in
+// " · Functions: on" when the functional reading is switched on.
 std::string options_summary(const AnalysisOptions& options);
 
 // Stores the level (an unknown level counts as 3) with its merge thresholds, and

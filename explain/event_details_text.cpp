@@ -149,14 +149,10 @@ std::string key_text(const Key& key) {
 
 // The functional reading: the numeral, the key with its evidence, each drive's evidence.
 std::string function_text(const EventFunction& function) {
-    std::string text = "Function: ";
+    std::string text = function_heading(function) + '\n';
     if (!function.key) {
-        return text + "no key (too little evidence for one)\n";
+        return text;
     }
-    text += function.function_chord
-                ? function.numeral + " in " + key_name(*function.key) + " (the drive " +
-                      *function.function_chord + ")\n"
-                : "none in " + key_name(*function.key) + " (no drive is confirmed)\n";
     const KeyEvidence& evidence = function.key_evidence;
     text += "Key " + key_text(*function.key) + ": fit " + decimal(evidence.fit);
     if (evidence.best) {
@@ -177,6 +173,16 @@ std::string function_text(const EventFunction& function) {
 }
 
 } // namespace
+
+std::string function_heading(const EventFunction& function) {
+    if (!function.key) {
+        return "Function: no key (too little evidence for one)";
+    }
+    return "Function: " + (function.function_chord
+                               ? function.numeral + " in " + key_name(*function.key) +
+                                     " (the drive " + *function.function_chord + ")"
+                               : "none in " + key_name(*function.key) + " (no drive is confirmed)");
+}
 
 std::string event_details_text(const EventDetails& details) {
     const EventKey& key = details.key;

@@ -18,6 +18,10 @@ std::string spelled_pitch_text(int midi_pitch, char letter);
 // "2 1/2": a time in quarter notes as a whole number and a fraction.
 std::string quarters_text(const Rational& quarters);
 
+// The first line of a functional reading in the details: "Function: V7 in C (the drive G7)",
+// "Function: none in a (no drive is confirmed)" or "Function: no key (...)"; no line break.
+std::string function_heading(const EventFunction& function);
+
 // The details as text, each line ended by a line break: the event and where the score
 // prints it, its notes one a line, then each drive's strength term by term and the
 // entropy with its shares.

@@ -8,19 +8,20 @@ namespace tonvale {
 
 // What a grid legend entry shows beside its text.
 enum class LegendMark {
-    major_triad, // the upward triangle
-    minor_triad, // the downward triangle
-    other_drive, // the circle: sevenths, altered and incomplete drives
-    bass_note,   // the small black dot
-    resolution,  // the arrow to a drive a fifth lower in the next event
-    caption,     // no mark: the heading of the greys
-    grey,        // a filled square of `color`
+    major_triad,      // the upward triangle
+    minor_triad,      // the downward triangle
+    other_drive,      // the circle: sevenths, altered and incomplete drives
+    bass_note,        // the small black dot
+    resolution,       // the arrow to a drive a fifth lower in the next event
+    functional_drive, // the circle outlined in `color`: the drive a functional reading confirms
+    caption,          // no mark: the heading of the greys
+    grey,             // a filled square of `color`
 };
 
 struct LegendEntry {
     LegendMark mark;
     std::string text;
-    std::string_view color; // "#RRGGBB" for a grey, empty otherwise
+    std::string_view color; // "#RRGGBB" for a grey or an outline, empty otherwise
 };
 
 // The legend of a grid drawn with or without the strength greys and the resolution

@@ -63,11 +63,15 @@ std::optional<std::string> hover_text(const std::vector<ChordPosition>& chords,
     if (const auto hit = first_hit(chords, mx, my, chord_radius)) {
         const ChordPosition& drive = chords[*hit];
         const std::string& name = drive.written.empty() ? drive.chord : drive.written;
-        if (!detail_of) {
-            return drive_tooltip(name, nullptr);
+        std::optional<DriveDetail> detail;
+        if (detail_of) {
+            detail = detail_of(drive);
         }
-        const DriveDetail detail = detail_of(drive);
-        return drive_tooltip(name, &detail);
+        std::string text = drive_tooltip(name, detail ? &*detail : nullptr);
+        if (!drive.function.empty()) {
+            text += " · " + drive.function;
+        }
+        return text;
     }
     if (entropy_points != nullptr) {
         if (const auto hit = first_hit(*entropy_points, mx, my, 6)) {

@@ -41,6 +41,9 @@ struct ChordPosition {
     int y = 0;
     std::string chord;   // the analysis's name
     std::string written; // the tooltip's name with names as written; empty for `chord`
+    // The numeral and key of a functional reading ("V7 in C") when the drive is its event's
+    // functional drive; empty otherwise.
+    std::string function;
 };
 
 std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& columns);
@@ -68,7 +71,8 @@ using DriveDetailSource = std::function<DriveDetail(const ChordPosition&)>;
 std::string drive_tooltip(std::string_view chord, const DriveDetail* detail);
 
 // The tooltip text at (mx, my): the first drive within 30 px (drive_tooltip, with the
-// detail `detail_of` gives when it is set), else the first entropy point within 6 px
+// detail `detail_of` gives when it is set, then its function, if any, after " · "), else the first
+// entropy point within 6 px
 // ("H = 1.000"); nullopt for neither.
 std::optional<std::string> hover_text(const std::vector<ChordPosition>& chords,
                                       const std::vector<EntropyPoint>* entropy_points, double mx,

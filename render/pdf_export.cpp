@@ -275,6 +275,7 @@ private:
                 HPDF_Page_FillStroke(page_);
                 break;
             case LegendMark::caption:
+            case LegendMark::functional_drive: // the PDF draws no functional reading
                 break;
             }
             text(label_font_, 10, BLACK, LEFT_MARGIN + 3 * s, y, within_bmp(entry.text),

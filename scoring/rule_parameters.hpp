@@ -39,7 +39,12 @@ inline constexpr std::array<std::string_view, 10> RULE_PARAM_KEYS = {
 // The tonic text that switches the tonic-dominant factor off.
 inline constexpr std::string_view NO_TONIC = "No Tonic";
 
-// The tonic texts the dialog offers, in its order.
+// The tonic text that asks for the tonic of the loaded score's main key. The desktop
+// program replaces it with that tonic (or NO_TONIC) before any scoring sees it; preset files
+// keep it as it is; a scorer given it unresolved scores as with NO_TONIC.
+inline constexpr std::string_view FROM_THE_SCORE_TONIC = "From the score";
+
+// The tonic texts the dialog offers, in its order (FROM_THE_SCORE_TONIC after them).
 inline constexpr std::array<std::string_view, 18> TONIC_CHOICES = {
     "No Tonic", "C",  "C#", "Db", "D",  "D#", "Eb", "E",  "F",
     "F#",       "Gb", "G",  "G#", "Ab", "A",  "A#", "Bb", "B"};

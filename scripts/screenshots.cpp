@@ -1,7 +1,8 @@
 // Saves a picture of each window of the desktop program after loading a score through
 // the same code path as "Load XML" (the grid also zoomed in and out, fitted to the window,
-// with a detailed tooltip, and its PDF, SVG and PNG exports, the PDF once more with its
-// title page), of the keyboard with a chord clicked and of the whole screen at moments
+// with a detailed tooltip, with functions switched on (its band of keys, a functional drive's
+// tooltip and its event's details), and its PDF, SVG and PNG exports, the PDF once more with
+// its title page), of the keyboard with a chord clicked and of the whole screen at moments
 // where several windows or a tooltip matter (screen-*.png);
 // then, when a human analysis lies beside the score (`<stem>__analysis.txt` beside
 // `<stem>__score.mxl`, as in the When-in-Rome corpus, or `analysis.txt` in its folder),
@@ -311,6 +312,35 @@ int main(int argc, char** argv) {
     }
     show_with(tonvale::DisplayOptions{});
 
+    // With functions: the band of keys above the rows, the functional drives outlined, the
+    // tooltip of one of them and its event's details naming numeral and key.
+    tonvale::AnalysisOptions with_functions = window.session().options();
+    with_functions.functions = true;
+    controller.apply_options(with_functions, window.session().display_options());
+    window.show_grid_window();
+    if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
+        ok = save(grid, folder, QStringLiteral("grid-functions.png")) && ok;
+        const auto drive =
+            std::find_if(grid->chord_positions.begin(), grid->chord_positions.end(),
+                         [](const tonvale::ChordPosition& p) { return !p.function.empty(); });
+        if (drive != grid->chord_positions.end()) {
+            grid->on_mouse_move(QPoint(drive->x, drive->y));
+            ok = save_screen(folder, QStringLiteral("screen-grid-functions-tooltip.png")) && ok;
+            window.open_event_details(grid->sorted_events[static_cast<std::size_t>(drive->column)]);
+            ok = save(window.event_details_window(), folder,
+                      QStringLiteral("event-details-functions.png")) &&
+                 ok;
+            window.event_details_window()->close();
+        } else {
+            std::cerr << "no functional drive in the grid\n";
+            ok = false;
+        }
+        grid->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    with_functions.functions = false;
+    controller.apply_options(with_functions, window.session().display_options());
+
     // The details of the third listed event (the first ones of a piece are often bare),
     // and the reader's report of the score.
     const std::vector<tonvale::EventKey>& keys = window.session().listed_keys();
@@ -395,9 +425,9 @@ int main(int argc, char** argv) {
                      }) &&
          ok;
 
-    tonvale::DriveStrengthParametersDialog dialog(&window, dialogs,
-                                                  window.session().options().custom_strength_map,
-                                                  window.session().rule_params());
+    tonvale::DriveStrengthParametersDialog dialog(
+        &window, dialogs, window.session().options().custom_strength_map,
+        window.controller().chosen_rule_params(), window.session().score_main_key());
     ok = save(&dialog, folder, QStringLiteral("strength-dialog-strengths.png")) && ok;
     dialog.show_tab(1);
     ok = save(&dialog, folder, QStringLiteral("strength-dialog-factors.png")) && ok;

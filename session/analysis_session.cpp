@@ -182,6 +182,16 @@ void AnalysisSession::analyze() {
     }
 }
 
+std::optional<Key> AnalysisSession::score_main_key() const {
+    if (functions_) {
+        return main_key(*functions_);
+    }
+    if (!score_ || !events_ || onsets_.empty()) {
+        return std::nullopt;
+    }
+    return main_key(read_functions(*score_, *events_, onsets_, options_.custom_strength_map));
+}
+
 void AnalysisSession::relist() {
     listed_keys_.clear();
     listing_text_.clear();

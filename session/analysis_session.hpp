@@ -144,6 +144,10 @@ public:
     const FunctionalReading* functions_of_events() const {
         return functions_ ? &*functions_ : options_.functions ? &no_functions_ : nullptr;
     }
+    // The analysed score's main key (main_key): of the functional reading when one is held,
+    // else of a reading made for it; nullopt without events analysed from the loaded score
+    // or when its notes name no key.
+    std::optional<Key> score_main_key() const;
     // The notes behind each current event when they were analysed from the loaded score or
     // timeline, worked out the first time they are asked for by analysing it again with the
     // same options; nullptr for the events of an analysis file, which keeps no notes.

@@ -217,6 +217,31 @@ std::string function_summary(const EventFunction& function) {
     return function.numeral.empty() ? "no function" + in : function.numeral + in;
 }
 
+std::optional<Key> main_key(const FunctionalReading& reading) {
+    // Indexed by tonic and mode: the count of events and where the key was met first.
+    constexpr std::size_t KEYS = 24;
+    std::array<std::size_t, KEYS> counts{};
+    std::array<std::size_t, KEYS> first_met{};
+    std::optional<Key> best;
+    std::size_t best_index = 0;
+    for (std::size_t e = 0; e < reading.events.size(); ++e) {
+        const std::optional<Key>& key = reading.events[e].key;
+        if (!key) {
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(key->tonic + (key->minor ? 12 : 0));
+        if (counts[index]++ == 0) {
+            first_met[index] = e;
+        }
+        if (!best || counts[index] > counts[best_index] ||
+            (counts[index] == counts[best_index] && first_met[index] < first_met[best_index])) {
+            best = key;
+            best_index = index;
+        }
+    }
+    return best;
+}
+
 FunctionalReading read_functions(const Score& score, const EventMap& events,
                                  const EventOnsets& onsets,
                                  const std::optional<StrengthMap>& strength_map) {

@@ -71,6 +71,10 @@ struct FunctionalReading {
 // function in F" or "no key".
 std::string function_summary(const EventFunction& function);
 
+// The piece's main key: the key that holds the most events of the reading, of keys holding
+// as many the one met first; nullopt for a reading without keys.
+std::optional<Key> main_key(const FunctionalReading& reading);
+
 // Reads the local keys, functional drives and Roman numerals of `events` (an analysis of
 // `score`, with the onsets it gave). Linear in the events and the score's notes. Events
 // without an onset (an analysis read from a file) and scores without pitched notes get no

@@ -98,6 +98,10 @@ EventDetailsWindow::EventDetailsWindow(SessionController& controller, QWidget* p
     analysis_label->setFont(ui_font(11));
     analysis_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     analysis_label->hide();
+    function_label = new QLabel(this);
+    function_label->setFont(ui_font(11));
+    function_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    function_label->hide();
     notice_label = new QLabel(this);
     notice_label->setStyleSheet(QStringLiteral("QLabel { color: #a05a00; }"));
     notice_label->setWordWrap(true);
@@ -136,6 +140,7 @@ EventDetailsWindow::EventDetailsWindow(SessionController& controller, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(place_label);
     layout->addWidget(analysis_label);
+    layout->addWidget(function_label);
     layout->addWidget(notice_label);
     layout->addWidget(new QLabel(QStringLiteral("Notes"), this));
     layout->addWidget(notes_table, 1);
@@ -185,6 +190,9 @@ void EventDetailsWindow::show_event(const EventKey& key) {
     const WrittenNames* names = display.names_as_written ? &label.names : nullptr;
     place_label->setText(place_text(*details, labels, display.bars_as_printed));
     show_analysed_chord(key);
+    function_label->setVisible(details->function.has_value());
+    function_label->setText(details->function ? text_of(function_heading(*details->function))
+                                              : QString());
     notes_table->setRowCount(0);
     if (details->notes_known) {
         notes_table->setRowCount(static_cast<int>(details->notes.size()));
@@ -233,6 +241,7 @@ void EventDetailsWindow::show_nothing(const QString& why) {
     shown_.reset();
     place_label->setText(why);
     analysis_label->hide();
+    function_label->hide();
     notes_table->setRowCount(0);
     strengths_text->clear();
     pitch_classes_.clear();

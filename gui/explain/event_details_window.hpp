@@ -36,6 +36,9 @@ public:
     QLabel* place_label = nullptr;
     // The chord of the session's human analysis in force at the event; hidden without one.
     QLabel* analysis_label = nullptr;
+    // With functions switched on, the event's numeral and key (function_heading); hidden
+    // otherwise.
+    QLabel* function_label = nullptr;
     // Shown only after a new analysis that lost the event shown: which one shows instead.
     QLabel* notice_label = nullptr;
     QTableWidget* notes_table = nullptr;

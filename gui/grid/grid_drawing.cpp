@@ -138,6 +138,31 @@ void paint_analysis_row(QPainter& painter, const std::vector<AnalysisCell>& cell
     }
 }
 
+// The band of keys over columns [first, last): each region framed, its key's name at its
+// left edge (or at the first painted column of a region begun out of sight).
+void paint_key_band(QPainter& painter, const std::vector<KeyRegion>& regions, int first, int last) {
+    constexpr int KEY_NAME_PIXELS = 11;
+    const QColor fills[] = {QColor(QStringLiteral("#eef3fb")), QColor(QStringLiteral("#dde7f6"))};
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(grid_font(KEY_NAME_PIXELS));
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const KeyRegion& region = regions[r];
+        if (region.last <= first || region.first >= last) {
+            continue;
+        }
+        const QRect box(PADDING + region.first * CELL_SIZE, KEY_BAND_TOP,
+                        (region.last - region.first) * CELL_SIZE, KEY_BAND_HEIGHT);
+        painter.fillRect(box, fills[r % 2]);
+        painter.setPen(QPen(color_of(FUNCTION_OUTLINE_COLOR), 1));
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(Qt::black);
+        const int text_left = PADDING + std::max(region.first, first) * CELL_SIZE + 3;
+        painter.drawText(QRect(text_left, KEY_BAND_TOP, box.right() - text_left, KEY_BAND_HEIGHT),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(key_name(region.key)));
+    }
+}
+
 } // namespace
 
 QFont grid_font(int pixels) {
@@ -149,9 +174,10 @@ QFont grid_font(int pixels) {
 GridDrawing::GridDrawing(const EventMap& events, const std::optional<StrengthMap>& strength_map,
                          const std::optional<RuleParams>& rule_params,
                          const std::optional<EventLabels>& labels,
-                         const std::optional<HumanAnalysis>& human)
+                         const std::optional<HumanAnalysis>& human,
+                         const std::optional<FunctionalReading>& functions)
     : events_(events), strength_map_(strength_map), rule_params_(rule_params), labels_(labels),
-      human_(human) {
+      human_(human), functions_(functions) {
     rebuild();
 }
 
@@ -181,6 +207,25 @@ void GridDrawing::rebuild() {
             keys.push_back(column.key);
         }
         analysis_cells_ = tonvale::analysis_cells(*human, keys);
+    }
+    column_functions_.assign(columns_.size(), nullptr);
+    key_regions_.clear();
+    if (!functions_) {
+        return;
+    }
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const EventFunction* function = functions_->find(columns_[c].key);
+        column_functions_[c] = function;
+        if (function == nullptr || !function->key) {
+            continue;
+        }
+        const int column = static_cast<int>(c);
+        if (!key_regions_.empty() && key_regions_.back().last == column &&
+            key_regions_.back().key == *function->key) {
+            key_regions_.back().last = column + 1;
+        } else {
+            key_regions_.push_back({column, column + 1, *function->key});
+        }
     }
 }
 
@@ -258,11 +303,16 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
         const GridColumn& column = columns_[static_cast<std::size_t>(c)];
         const auto* categories =
             style.color ? &categories_of(static_cast<std::size_t>(c)) : nullptr;
+        const EventFunction* function = column_functions_[static_cast<std::size_t>(c)];
+        const std::string* function_chord =
+            function != nullptr && function->function_chord ? &*function->function_chord : nullptr;
         const int x = cell_centre_x(c);
         for (std::size_t d = 0; d < column.drives.size(); ++d) {
             const RowDrive& drive = column.drives[d];
             const int y = cell_centre_y(drive.row);
-            painter.setPen(QPen(Qt::black, 1));
+            painter.setPen(function_chord != nullptr && *function_chord == drive.chord
+                               ? QPen(color_of(FUNCTION_OUTLINE_COLOR), FUNCTION_OUTLINE_WIDTH)
+                               : QPen(Qt::black, 1));
             painter.setBrush(categories ? color_of(strength_category_color((*categories)[d]))
                                         : QColor(Qt::white));
             const std::string type = classify_chord_type(drive.chord);
@@ -295,6 +345,9 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
     painter.drawLine(PADDING, PADDING, PADDING, grid_bottom);
     painter.drawLine(grid_right, PADDING, grid_right, grid_bottom);
 
+    if (shows_key_band()) {
+        paint_key_band(painter, key_regions_, first, last);
+    }
     if (!analysis_cells_.empty()) {
         paint_analysis_row(painter, analysis_cells_, first, last, grid_right);
     }
@@ -328,7 +381,7 @@ PlacedLabels GridDrawing::column_labels(int first, int last, double scale, QPoin
     placed.font = grid_font(fit.pixels);
     placed.stride = fit.stride;
     const QFontMetricsF metrics(placed.font);
-    const double centre_y = origin.y() + scale * PADDING / 2;
+    const double centre_y = origin.y() + scale * label_margin() / 2;
     first = std::max(0, first);
     last = std::min(column_count(), last);
     for (int c = first + (fit.stride - first % fit.stride) % fit.stride; c < last;

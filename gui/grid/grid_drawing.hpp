@@ -7,6 +7,7 @@
 #include "score/event_map.hpp"
 #include "scoring/rule_parameters.hpp"
 #include "session/human_analysis.hpp"
+#include "tonality/functional_reading.hpp"
 
 #include <QFont>
 #include <QRectF>
@@ -30,6 +31,21 @@ inline constexpr int ANALYSIS_ROW_HEIGHT = ANALYSIS_ROW_BAND + 10;
 inline const QString ANALYSIS_ROW_NAME = QStringLiteral("Analysis");
 // The tint of the columns where the root of the strongest drive is not the analysed one.
 inline constexpr std::string_view ROOT_DIFFERS_COLOR = "#f7c4c4";
+
+// The band of local keys a functional reading adds in the margin above the rows; the
+// column labels move up to make room for it.
+inline constexpr int KEY_BAND_HEIGHT = 14;
+inline constexpr int KEY_BAND_TOP = PADDING - KEY_BAND_HEIGHT;
+// The outline of each column's functional drive.
+inline constexpr std::string_view FUNCTION_OUTLINE_COLOR = "#1f4fa0";
+inline constexpr int FUNCTION_OUTLINE_WIDTH = 3;
+
+// A run of neighbouring columns [first, last) read in one local key.
+struct KeyRegion {
+    int first = 0;
+    int last = 0;
+    Key key;
+};
 
 // What a drawing of the grid shows besides the shapes and bass dots.
 struct GridDrawingStyle {
@@ -63,11 +79,13 @@ QFont grid_font(int pixels);
 class GridDrawing {
 public:
     // `labels` names the columns other than by their keys' bar.beat when it holds a value;
-    // `human`, compared with the events, adds the row of its chords under the grid.
+    // `human`, compared with the events, adds the row of its chords under the grid;
+    // `functions`, a reading of the events, adds the band of its keys above the rows and
+    // outlines each column's functional drive.
     GridDrawing(const EventMap& events, const std::optional<StrengthMap>& strength_map,
                 const std::optional<RuleParams>& rule_params,
-                const std::optional<EventLabels>& labels,
-                const std::optional<HumanAnalysis>& human);
+                const std::optional<EventLabels>& labels, const std::optional<HumanAnalysis>& human,
+                const std::optional<FunctionalReading>& functions);
 
     // The columns anew from the events, the maps and the human analysis as they are now.
     void rebuild();
@@ -80,6 +98,14 @@ public:
     // The human analysis whose row the drawing shows, or null for none.
     const HumanAnalysis* analysis_row() const;
     const std::vector<AnalysisCell>& analysis_cells() const { return analysis_cells_; }
+    // Whether the drawing shows the band of keys (it has a functional reading).
+    bool shows_key_band() const { return functions_.has_value(); }
+    // Height of the margin above the rows that the column labels are centred in.
+    int label_margin() const { return shows_key_band() ? KEY_BAND_TOP : PADDING; }
+    // The runs of columns in one key, left to right; columns without a key are in none.
+    const std::vector<KeyRegion>& key_regions() const { return key_regions_; }
+    // The reading of each column's event, null where the reading has none or is absent.
+    const std::vector<const EventFunction*>& column_functions() const { return column_functions_; }
     // One point of the entropy graph per column.
     std::vector<EntropyPoint> entropy_points() const;
 
@@ -109,7 +135,10 @@ private:
     const std::optional<RuleParams>& rule_params_;
     const std::optional<EventLabels>& labels_;
     const std::optional<HumanAnalysis>& human_;
+    const std::optional<FunctionalReading>& functions_;
     std::vector<GridColumn> columns_;
+    std::vector<const EventFunction*> column_functions_;
+    std::vector<KeyRegion> key_regions_;
     std::vector<AnalysisCell> analysis_cells_; // one per column when the row is shown
     std::vector<QString> label_texts_;
     std::vector<std::optional<std::vector<std::string_view>>> categories_;

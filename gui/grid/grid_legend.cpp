@@ -65,6 +65,12 @@ void paint_mark(QPainter& painter, const LegendEntry& entry, const QRectF& box) 
     case LegendMark::other_drive:
         painter.drawEllipse(c, s, s);
         break;
+    case LegendMark::functional_drive:
+        painter.setPen(QPen(QColor(QString::fromUtf8(entry.color.data(),
+                                                     static_cast<qsizetype>(entry.color.size()))),
+                            FUNCTION_OUTLINE_WIDTH));
+        painter.drawEllipse(c, s - 1, s - 1);
+        break;
     case LegendMark::bass_note:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
@@ -96,6 +102,14 @@ void paint_mark(QPainter& painter, const LegendEntry& entry, const QRectF& box) 
 std::vector<LegendEntry> legend_entries_of(const GridDrawing& drawing, bool color,
                                            bool show_resolutions) {
     std::vector<LegendEntry> entries = grid_legend_entries(color, show_resolutions);
+    if (drawing.shows_key_band()) {
+        // Beside the shapes it outlines, before the resolution arrow, if shown.
+        const auto bass = std::find_if(entries.begin(), entries.end(), [](const LegendEntry& e) {
+            return e.mark == LegendMark::bass_note;
+        });
+        entries.insert(bass + 1,
+                       {LegendMark::functional_drive, "functional drive", FUNCTION_OUTLINE_COLOR});
+    }
     if (drawing.analysis_row() != nullptr) {
         // With the marks, before the greys' heading: it is not a share of strength.
         const auto greys = std::find_if(entries.begin(), entries.end(), [](const LegendEntry& e) {

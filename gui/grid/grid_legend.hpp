@@ -13,8 +13,9 @@ namespace tonvale {
 
 class GridDrawing;
 
-// The legend of `drawing` with the window's switches: grid_legend_entries, then the tint of
-// the columns whose root differs when the drawing shows a human analysis's row.
+// The legend of `drawing` with the window's switches: grid_legend_entries, with the outline
+// of a functional drive after the bass dot when the drawing shows a functional reading, and
+// the tint of the columns whose root differs when it shows a human analysis's row.
 std::vector<LegendEntry> legend_entries_of(const GridDrawing& drawing, bool color,
                                            bool show_resolutions);
 

@@ -56,8 +56,8 @@ constexpr double MIN_BAR_LINE_GAP = 4;
 
 GridWindow::GridWindow(SessionController& controller, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(controller.session()), controller_(controller),
-      dialogs_(dialogs),
-      drawing_(events, custom_strength_map, custom_rule_params, labels, human_analysis) {
+      dialogs_(dialogs), drawing_(events, custom_strength_map, custom_rule_params, labels,
+                                  human_analysis, functional_reading) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     setStyleSheet(QStringLiteral("GridWindow { background: white; }"));
@@ -235,6 +235,7 @@ void GridWindow::take_session_results() {
     }
     detailed_tooltips = session_.display_options().detailed_tooltips;
     human_analysis = session_.human_analysis();
+    functional_reading = session_.functional_reading();
     sorted_events.clear();
     sorted_events.reserve(events.size());
     for (const auto& entry : events) {
@@ -402,6 +403,13 @@ void GridWindow::redraw() {
 void GridWindow::draw_grid() {
     drawing_.rebuild();
     chord_positions = chord_positions_of(drawing_.columns());
+    const std::vector<const EventFunction*>& functions = drawing_.column_functions();
+    for (ChordPosition& drive : chord_positions) {
+        const EventFunction* function = functions[static_cast<std::size_t>(drive.column)];
+        if (function != nullptr && function->function_chord == drive.chord) {
+            drive.function = function_summary(*function);
+        }
+    }
     canvas->update();
 }
 
@@ -464,7 +472,8 @@ PlacedLabels GridWindow::visible_column_labels() {
     // Across at the columns' scale, in the margin that the rows' scale gives.
     const double scale_x = zoom_x();
     PlacedLabels placed = drawing_.column_labels(
-        first, last, scale_x, QPointF(-canvas->scroll_x(), (zoom() - scale_x) * PADDING / 2));
+        first, last, scale_x,
+        QPointF(-canvas->scroll_x(), (zoom() - scale_x) * drawing_.label_margin() / 2));
     // A label cut at the canvas's edge would read as another bar's ("70.1" as "0.1").
     const double right = canvas->width();
     std::erase_if(placed.labels, [right](const PlacedLabel& label) {

@@ -100,6 +100,9 @@ public:
     std::optional<EventLabels> labels; // the session's labels when they are not the keys'
     // The session's human analysis, compared with `events` under the maps above.
     std::optional<HumanAnalysis> human_analysis;
+    // The session's functional reading of `events` when its options ask for one: the band
+    // of keys above the rows, the outlined functional drives and their tooltips' numerals.
+    std::optional<FunctionalReading> functional_reading;
     bool detailed_tooltips = false; // a drive's tooltip adds its place and strength
     std::vector<EventKey> sorted_events;
     std::vector<ChordPosition> chord_positions;

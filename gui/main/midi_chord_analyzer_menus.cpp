@@ -195,7 +195,7 @@ void MidiChordAnalyzer::export_grid_picture(PictureFormat format) {
         labels = *session().event_labels();
     }
     GridDrawing drawing(listed, session().options().custom_strength_map, session().rule_params(),
-                        labels, session().human_analysis());
+                        labels, session().human_analysis(), session().functional_reading());
     tonvale::export_grid_picture(dialogs_, this, format, drawing, GridPictureStyle{}, session());
 }
 

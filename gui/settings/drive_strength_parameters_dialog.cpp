@@ -77,8 +77,12 @@ const QString TAB_HIDDEN =
 
 DriveStrengthParametersDialog::DriveStrengthParametersDialog(
     QWidget* parent, Dialogs& dialogs, const std::optional<StrengthMap>& current_strength_map,
-    const std::optional<RuleParams>& current_rule_params)
-    : QDialog(parent), tooltip(std::make_shared<TooltipSlot>()), dialogs_(dialogs) {
+    const std::optional<RuleParams>& current_rule_params, const std::optional<Key>& score_key)
+    : QDialog(parent),
+      score_tonic_choice(QStringLiteral("%1 (%2)").arg(
+          qt(FROM_THE_SCORE_TONIC),
+          score_key ? qt(key_name({score_key->tonic, false})) : QStringLiteral("none"))),
+      tooltip(std::make_shared<TooltipSlot>()), dialogs_(dialogs) {
     strength_map = current_strength_map && !current_strength_map->empty() ? *current_strength_map
                                                                           : DEFAULT_STRENGTH_MAP();
     // Without parameters of its own the scoring uses its defaults: the dialog shows them.
@@ -247,9 +251,15 @@ QWidget* DriveStrengthParametersDialog::build_factors_tab() {
             for (std::string_view tonic : TONIC_CHOICES) {
                 tonic_field->addItem(qt(tonic));
             }
+            tonic_field->addItem(score_tonic_choice);
+            tonic_field->setToolTip(QStringLiteral(
+                "\"From the score\" takes the tonic of the loaded score's main key (the key "
+                "most of its events are read in) and follows every score loaded."));
             tonic_field->lineEdit()->setAlignment(Qt::AlignCenter);
             QFontMetrics metrics(tonic_field->font());
-            tonic_field->setFixedWidth(metrics.averageCharWidth() * 6 + 40);
+            tonic_field->setFixedWidth(std::max(metrics.averageCharWidth() * 6,
+                                                metrics.horizontalAdvance(score_tonic_choice)) +
+                                       40);
             value_line->addWidget(tonic_field);
             rule_vars.emplace_back(RULE2_SELECTED_TONIC, tonic_field);
             value_line->addSpacing(10);
@@ -306,14 +316,17 @@ void DriveStrengthParametersDialog::show_tab(int tab) {
 
 QString DriveStrengthParametersDialog::field_text(QWidget* field) const {
     if (auto* combo = qobject_cast<QComboBox*>(field)) {
-        return combo->currentText();
+        return combo == tonic_field && combo->currentText() == score_tonic_choice
+                   ? qt(FROM_THE_SCORE_TONIC)
+                   : combo->currentText();
     }
     return static_cast<QLineEdit*>(field)->text();
 }
 
 void DriveStrengthParametersDialog::set_field_text(QWidget* field, const QString& text) {
     if (auto* combo = qobject_cast<QComboBox*>(field)) {
-        combo->setEditText(text);
+        combo->setEditText(
+            combo == tonic_field && text == qt(FROM_THE_SCORE_TONIC) ? score_tonic_choice : text);
     } else {
         static_cast<QLineEdit*>(field)->setText(text);
     }

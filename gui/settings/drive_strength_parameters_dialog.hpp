@@ -5,6 +5,7 @@
 #include "gui/widgets/info_mark.hpp"
 #include "harmony/strength_map.hpp"
 #include "scoring/rule_parameters.hpp"
+#include "tonality/key.hpp"
 
 #include <QDialog>
 #include <QPixmap>
@@ -31,10 +32,13 @@ class DriveStrengthParametersDialog : public QDialog {
     Q_OBJECT
 public:
     // Builds and shows the dialog at once; either map may be absent (or empty), and the
-    // dialog then starts from its defaults.
+    // dialog then starts from its defaults. The tonic list ends in "From the score", which
+    // names the tonic of `score_key` (the loaded score's main key, if any) and stands for
+    // FROM_THE_SCORE_TONIC in the maps and preset files.
     DriveStrengthParametersDialog(QWidget* parent, Dialogs& dialogs,
                                   const std::optional<StrengthMap>& current_strength_map,
-                                  const std::optional<RuleParams>& current_rule_params);
+                                  const std::optional<RuleParams>& current_rule_params,
+                                  const std::optional<Key>& score_key);
     ~DriveStrengthParametersDialog() override;
 
     // The fields' texts, strengths in tab order, rules in rule_vars order (tonic included).
@@ -58,6 +62,7 @@ public:
     std::vector<std::pair<std::string, QLineEdit*>> strength_vars;
     std::vector<std::pair<std::string, QWidget*>> rule_vars;
     QComboBox* tonic_field = nullptr;
+    QString score_tonic_choice; // the tonic list's last item: "From the score (A)"
     int current_tab = 0;
     std::string result;
     StrengthMap new_strength_map;

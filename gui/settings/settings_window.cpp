@@ -226,6 +226,12 @@ void SettingsWindow::build_sections(QVBoxLayout* layout) {
         QStringLiteral("Include events of 3 pitches or more, which don't contribute to harmonic "
                        "drive (e.g. trichords that don't form diatonic chords). The bass note "
                        "only will be recorded on the grid in a column of its own.")));
+    functions_check = enabled_box(create_setting_section(
+        layout, QStringLiteral("Functions"),
+        QStringLiteral("Also read the local key at every event and the drive that functions "
+                       "there, with its Roman numeral (\"V7\", \"V65/V\"). The grid shows the "
+                       "keys in a band above its rows and outlines each functional drive; the "
+                       "events stay as they are.")));
 
     area = create_setting_section(
         layout, QStringLiteral("Sustain Pedal"),
@@ -344,6 +350,7 @@ void SettingsWindow::fill_from_options() {
     neighbour_notes_check->setChecked(options.neighbour_notes_searching);
     remove_repeats_check->setChecked(options.remove_repeats);
     include_non_drive_check->setChecked(options.include_non_drive_events);
+    functions_check->setChecked(options.functions);
     bars_as_printed_check->setChecked(session_.display_options().bars_as_printed);
     names_as_written_check->setChecked(session_.display_options().names_as_written);
     detailed_tooltips_check->setChecked(session_.display_options().detailed_tooltips);
@@ -392,6 +399,7 @@ void SettingsWindow::apply_settings() {
     options.neighbour_notes_searching = neighbour_notes_check->isChecked();
     apply_analysis_mode_rule(options);
     options.include_non_drive_events = include_non_drive_check->isChecked();
+    options.functions = functions_check->isChecked();
     options.min_duration = min_duration_for_filter(duration_check->isChecked(),
                                                    duration_combo->currentText().toStdString());
     options.pedal_mode =
@@ -415,6 +423,7 @@ void SettingsWindow::restore_defaults() {
                            neighbour_notes_check, remove_repeats_check, include_non_drive_check}) {
         box->setChecked(true);
     }
+    functions_check->setChecked(false);
     bars_as_printed_check->setChecked(false);
     names_as_written_check->setChecked(false);
     detailed_tooltips_check->setChecked(false);
@@ -430,7 +439,8 @@ void SettingsWindow::restore_defaults() {
 
 void SettingsWindow::open_strength_dialog() {
     QPointer<DriveStrengthParametersDialog> dialog = new DriveStrengthParametersDialog(
-        this, dialogs_, session_.options().custom_strength_map, session_.rule_params());
+        this, dialogs_, session_.options().custom_strength_map, controller_.chosen_rule_params(),
+        session_.score_main_key());
     QEventLoop wait;
     connect(dialog, &DriveStrengthParametersDialog::finished, &wait, &QEventLoop::quit);
     if (dialog->isVisible()) {

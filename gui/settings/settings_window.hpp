@@ -57,6 +57,7 @@ public:
     QCheckBox* neighbour_notes_check = nullptr;
     QCheckBox* remove_repeats_check = nullptr;
     QCheckBox* include_non_drive_check = nullptr;
+    QCheckBox* functions_check = nullptr;
     QCheckBox* bars_as_printed_check = nullptr;
     QCheckBox* names_as_written_check = nullptr;
     QCheckBox* detailed_tooltips_check = nullptr;

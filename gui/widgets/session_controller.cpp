@@ -1,5 +1,7 @@
 #include "gui/widgets/session_controller.hpp"
 
+#include "tonality/key.hpp"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -18,6 +20,11 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+bool takes_score_tonic(const std::optional<RuleParams>& params) {
+    const RuleValue* tonic = params ? find_rule_param(*params, RULE2_SELECTED_TONIC) : nullptr;
+    return tonic != nullptr && rule_value_text(*tonic) == FROM_THE_SCORE_TONIC;
+}
 
 } // namespace
 
@@ -67,7 +74,9 @@ void SessionController::apply_options(const AnalysisOptions& options,
 
 void SessionController::adopt_strengths(std::optional<StrengthMap> strength_map,
                                         std::optional<RuleParams> rule_params) {
-    session_.set_strength(std::move(strength_map), std::move(rule_params));
+    chosen_rule_params_ = std::move(rule_params);
+    session_.set_strength(std::move(strength_map), std::nullopt);
+    hand_rule_params(true);
     if (!session_.has_events()) {
         return;
     }
@@ -88,9 +97,32 @@ void SessionController::request_event_details(const EventKey& key) {
     emit notifier_.event_details_requested(key);
 }
 
+void SessionController::hand_rule_params(bool with_key) {
+    std::optional<RuleParams> params = chosen_rule_params_;
+    if (takes_score_tonic(params)) {
+        // Nothing scores with the text itself, nor with the tonic of a score read before.
+        set_rule_param(*params, RULE2_SELECTED_TONIC, std::string(NO_TONIC));
+        if (with_key) {
+            session_.set_strength(session_.options().custom_strength_map, params);
+            if (const std::optional<Key> key = session_.score_main_key()) {
+                set_rule_param(*params, RULE2_SELECTED_TONIC, key_name({key->tonic, false}));
+            }
+        }
+    }
+    session_.set_strength(session_.options().custom_strength_map, std::move(params));
+}
+
 void SessionController::analyze() {
     try {
+        const bool score_tonic = takes_score_tonic(chosen_rule_params_);
+        if (score_tonic) {
+            hand_rule_params(false);
+        }
         session_.analyze();
+        if (score_tonic) {
+            hand_rule_params(true);
+            session_.relist();
+        }
     } catch (const std::exception&) {
         // The session keeps the message, which the windows show in place of the results.
     }

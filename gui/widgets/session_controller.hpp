@@ -41,6 +41,10 @@ public:
     // grid keep what they show until the next analysis or load.
     void adopt_strengths(std::optional<StrengthMap> strength_map,
                          std::optional<RuleParams> rule_params);
+    // The rule parameters as adopted. A tonic FROM_THE_SCORE_TONIC among them reaches the
+    // session as the tonic of the analysed score's main key (score_main_key), found anew
+    // after every analysis, and as NO_TONIC while there is none.
+    const std::optional<RuleParams>& chosen_rule_params() const { return chosen_rule_params_; }
     // The user picked one listed event: event_selected.
     void select_event(const EventKey& key);
     // The user asked what one event is made of: event_details_requested.
@@ -48,9 +52,13 @@ public:
 
 private:
     void analyze();
+    // Hands the session the chosen parameters, a tonic from the score given as the tonic of
+    // the analysed score's main key when `with_key`, else (and without one) as NO_TONIC.
+    void hand_rule_params(bool with_key);
 
     AnalysisSession session_;
     SessionNotifier notifier_;
+    std::optional<RuleParams> chosen_rule_params_;
 };
 
 } // namespace tonvale

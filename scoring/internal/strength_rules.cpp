@@ -42,7 +42,9 @@ StrengthRules::StrengthRules(std::optional<StrengthMap> strength_map,
         cells_[i] = tonvale::points_cell(points_[i]);
     }
     tonic_ = rule_value_text(rule_param_or_default(params, RULE2_SELECTED_TONIC));
-    tonic_active_ = tonic_ != NO_TONIC;
+    // A tonic still to come from the score (a preset read where none resolves it) gives no
+    // tonic rather than the fallback dominant of any other text.
+    tonic_active_ = tonic_ != NO_TONIC && tonic_ != FROM_THE_SCORE_TONIC;
     tonic_dominant_ = dominant_root_of_tonic(tonic_);
     tonic_number_ = cell_number(tonic_);
 }

@@ -61,7 +61,7 @@ TEST(SensitivityLevels, TheLevelInForceIsTheOneWhoseThresholdsTheOptionsHold) {
     EXPECT_EQ(sensitivity_level_in_force(options), 7);
 }
 
-TEST(OptionsSummary, NamesModeSensitivityPedalAndTriads) {
+TEST(OptionsSummary, NamesModeSensitivityPedalTriadsAndFunctions) {
     AnalysisOptions options;
     EXPECT_EQ(options_summary(options),
               "Event mode · Sensitivity: Focus on clear changes · Pedal: Off · Triads: on");
@@ -72,6 +72,9 @@ TEST(OptionsSummary, NamesModeSensitivityPedalAndTriads) {
     apply_sensitivity_level(options, 1);
     EXPECT_EQ(options_summary(options), "Time segments (bars) · Sensitivity: Record all variations"
                                         " · Pedal: Half Bar · Triads: off");
+    options.functions = true;
+    EXPECT_EQ(options_summary(options), "Time segments (bars) · Sensitivity: Record all variations"
+                                        " · Pedal: Half Bar · Triads: off · Functions: on");
 }
 
 TEST(DurationFilter, TextsToMinimumDuration) {

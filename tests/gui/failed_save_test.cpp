@@ -66,8 +66,9 @@ const std::vector<SaveAction>& save_actions() {
         {"strength preset", "preset.json", QStringLiteral("Error"),
          QStringLiteral("Failed to save preset:\n"),
          [](SaveFixture& fixture) {
-             auto* dialog = new DriveStrengthParametersDialog(
-                 fixture.main.window.get(), fixture.main.dialogs, std::nullopt, std::nullopt);
+             auto* dialog =
+                 new DriveStrengthParametersDialog(fixture.main.window.get(), fixture.main.dialogs,
+                                                   std::nullopt, std::nullopt, std::nullopt);
              fixture.main.dialogs.text_answers.push_back(QStringLiteral("mine"));
              dialog->save_preset_btn->click();
          }},

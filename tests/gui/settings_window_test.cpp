@@ -135,7 +135,7 @@ TEST(SettingsWindowTest, WithoutPicturesShowsTheTextTitleAndTextInfoMarks) {
     EXPECT_TRUE(settings.title_label->pixmap().isNull());
     EXPECT_EQ(settings.title_label->text(), QStringLiteral("Analysis Settings"));
     auto marks = settings.findChildren<InfoMark*>();
-    ASSERT_EQ(marks.size(), 14);
+    ASSERT_EQ(marks.size(), 15);
     for (InfoMark* mark : marks) {
         EXPECT_EQ(mark->text(), QStringLiteral("i"));
     }

@@ -21,10 +21,11 @@ namespace {
 struct DialogFixture {
     explicit DialogFixture(const std::optional<StrengthMap>& strengths = std::nullopt,
                            const std::optional<RuleParams>& rules = std::nullopt,
-                           bool with_assets = true) {
+                           bool with_assets = true,
+                           const std::optional<Key>& score_key = std::nullopt) {
         set_base_directory(with_assets ? std::filesystem::path(TONVALE_APP_DIR)
                                        : empty_folder.path());
-        dialog = new DriveStrengthParametersDialog(&parent, dialogs, strengths, rules);
+        dialog = new DriveStrengthParametersDialog(&parent, dialogs, strengths, rules, score_key);
     }
 
     QLineEdit* strength(const std::string& quality) {
@@ -241,6 +242,61 @@ TEST(StrengthPresetTest, SavingAndLoadingGivesBackEveryField) {
     EXPECT_FALSE(second.dialog->apply());       // 150 is refused at Apply
 }
 
+std::string tonic_text(const PresetFields& fields) {
+    for (const auto& [key, text] : fields.rules) {
+        if (key == RULE2_SELECTED_TONIC) {
+            return text;
+        }
+    }
+    return "";
+}
+
+// "From the score" is offered last, naming the tonic of the score the dialog was opened on;
+// a preset keeps the choice itself and gives it back on any score, and a tonic of its own
+// reads back as before.
+TEST(StrengthPresetTest, FromTheScoreIsSavedAsTheChoiceAndReadBackOnAnotherScore) {
+    DialogFixture fixture(std::nullopt, std::nullopt, true, Key{9, true});
+    QComboBox* tonic = fixture.dialog->tonic_field;
+    EXPECT_EQ(tonic->currentText(), QStringLiteral("No Tonic"));
+    EXPECT_EQ(tonic->itemText(tonic->count() - 1), QStringLiteral("From the score (A)"));
+    tonic->setCurrentIndex(tonic->count() - 1);
+    EXPECT_EQ(tonic_text(fixture.dialog->field_texts()), "From the score");
+    auto path = fixture.folder / "scored.json";
+    fixture.dialogs.text_answers.push_back(QStringLiteral("scored"));
+    fixture.dialogs.save_answers.push_back(QString::fromStdString(path.string()));
+    fixture.dialog->save_preset_btn->click();
+    EXPECT_NE(read_file(path).find("\"rule2_selected_tonic\": \"From the score\""),
+              std::string::npos)
+        << read_file(path);
+    ASSERT_TRUE(fixture.dialog->apply());
+    EXPECT_EQ(
+        rule_value_text(*find_rule_param(fixture.dialog->new_rule_params, RULE2_SELECTED_TONIC)),
+        "From the score");
+
+    const struct {
+        const char* name;
+        std::optional<Key> score_key;
+        QString shown;
+    } cases[] = {{"on a score in E flat", Key{3, false}, QStringLiteral("From the score (Eb)")},
+                 {"without a score", std::nullopt, QStringLiteral("From the score (none)")}};
+    for (const auto& t : cases) {
+        DialogFixture second(std::nullopt, std::nullopt, true, t.score_key);
+        second.dialogs.open_answers.push_back(QString::fromStdString(path.string()));
+        second.dialog->load_preset_btn->click();
+        EXPECT_EQ(second.dialog->tonic_field->currentText(), t.shown) << t.name;
+        EXPECT_EQ(tonic_text(second.dialog->field_texts()), "From the score") << t.name;
+    }
+
+    // A tonic typed by hand, and a map holding one, show as themselves.
+    DialogFixture third(std::nullopt, std::nullopt, true, Key{3, false});
+    third.dialog->tonic_field->setEditText(QStringLiteral("Eb"));
+    EXPECT_EQ(tonic_text(third.dialog->field_texts()), "Eb");
+    RuleParams rules = SCORING_DEFAULT_RULE_PARAMS();
+    set_rule_param(rules, RULE2_SELECTED_TONIC, std::string("From the score"));
+    DialogFixture held(std::nullopt, rules, true, Key{7, false});
+    EXPECT_EQ(held.dialog->tonic_field->currentText(), QStringLiteral("From the score (G)"));
+}
+
 TEST(StrengthPresetTest, CancellingTheNameOrTheFileSavesNothingSilently) {
     DialogFixture fixture;
     fixture.dialog->save_preset_btn->click(); // name prompt cancelled
@@ -357,8 +413,9 @@ TEST(StrengthDialogTest, RowsAndFactorsCarryTheirTitlesAndHelp) {
     for (int i = 0; i < dialog.tonic_field->count(); ++i) {
         tonics << dialog.tonic_field->itemText(i);
     }
-    EXPECT_EQ(tonics, (QStringList{"No Tonic", "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#",
-                                   "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"}));
+    EXPECT_EQ(tonics,
+              (QStringList{"No Tonic", "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G",
+                           "G#", "Ab", "A", "A#", "Bb", "B", "From the score (none)"}));
 }
 
 TEST(StrengthDialogTest, InfoMarksShowOneTooltipAtATimeBesideThePointer) {

@@ -163,7 +163,8 @@ TEST(WindowFitTest, EscapeAndCtrlWCloseSecondaryWindows) {
     const auto close_by = [&](QWidget& window, const QKeySequence& keys) {
         const QPointer<QWidget> watched(&window);
         window.activateWindow();
-        QApplication::processEvents();
+        // Activation reaches the window asynchronously; a window shortcut needs it.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         QTest::keySequence(&window, keys);
         QApplication::processEvents();
         return watched.isNull() || !watched->isVisible();

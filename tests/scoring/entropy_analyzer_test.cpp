@@ -392,6 +392,14 @@ TEST(ComputeScore, TonicTexts) {
     for (const char* chord : {"G7", "C7", "F#7", "D7"}) {
         EXPECT_EQ(off._compute_score(chord).score, 100) << chord;
     }
+    // A tonic from the score that nothing resolved: no tonic, not the fallback G.
+    EntropyAnalyzer unresolved(
+        none, [](const std::string&) {}, std::nullopt,
+        dialog_rules_with({{RULE2_TONIC_DOMINANT, std::int64_t{90}},
+                           {RULE2_SELECTED_TONIC, std::string("From the score")}}));
+    for (const char* chord : {"G7", "C7", "F#7", "D7"}) {
+        EXPECT_EQ(unresolved._compute_score(chord).score, 100) << chord;
+    }
 }
 
 TEST(ScorerHelpers, SplitChord) {
