@@ -59,7 +59,11 @@ public:
         details.explanation = std::move(explanation);
         if (functions_) {
             const EventFunction* function = reading_ ? reading_->find(key) : nullptr;
-            details.function = function != nullptr ? *function : EventFunction{key};
+            if (function != nullptr) {
+                details.function = *function;
+            } else {
+                details.function.emplace().event = key;
+            }
         }
         if (provenance_ == nullptr) {
             return details;
