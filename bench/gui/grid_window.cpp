@@ -1,5 +1,6 @@
 // Times the grid window on a long analysis (10,000 events): building and first paint,
-// then scrolling frame by frame across the whole grid, with every layer shown.
+// then scrolling frame by frame across the whole grid, with every layer shown; the slowest
+// frame stands beside the 16 ms that one frame of a 60 Hz screen allows.
 #include "gui/grid/grid_window.hpp"
 #include "../grid_events.hpp"
 #include "gui/widgets/qt_dialogs.hpp"
@@ -18,6 +19,9 @@ namespace {
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// One frame of a 60 Hz screen.
+constexpr double FRAME_TARGET_MS = 16;
 
 } // namespace
 
@@ -61,9 +65,9 @@ int main(int argc, char** argv) {
             grid->canvas->grab(); // paints the visible strip into an image
             slowest = std::max(slowest, seconds_since(frame_start));
         }
-        std::printf("scroll %s: %d frames, %.2f ms per frame, slowest %.2f ms\n",
+        std::printf("scroll %s: %d frames, %.2f ms per frame, slowest %.2f ms (target %.0f ms)\n",
                     layers ? "(arrows and entropy)" : "(shapes only)", frames + 1,
-                    seconds_since(start) * 1000 / (frames + 1), slowest * 1000);
+                    seconds_since(start) * 1000 / (frames + 1), slowest * 1000, FRAME_TARGET_MS);
     }
     delete grid;
     return 0;
