@@ -194,11 +194,16 @@ void GridDrawing::rebuild() {
     columns_ =
         grid_columns(events_, false, strength_map_, rule_params_, labels_ ? &*labels_ : nullptr);
     categories_.assign(columns_.size(), std::nullopt);
-    label_texts_.clear();
+    std::vector<QString> texts;
+    texts.reserve(columns_.size());
     for (const GridColumn& column : columns_) {
-        label_texts_.push_back(QString::fromStdString(column.label));
+        texts.push_back(QString::fromStdString(column.label));
     }
-    widest_label_.clear();
+    // Measuring every label takes longer than a frame: an option ticked keeps the widths.
+    if (texts != label_texts_) {
+        label_texts_ = std::move(texts);
+        widest_label_.clear();
+    }
     analysis_cells_.clear();
     if (const HumanAnalysis* human = analysis_row()) {
         std::vector<EventKey> keys;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -204,6 +205,70 @@ TEST(GridZoomTest, KeysZoomAboutTheMarkedColumnAndKeepItInView) {
     }
     EXPECT_EQ(grid.zoom_level(), MIN_ZOOM_LEVEL);
     EXPECT_TRUE(in_view());
+}
+
+// The window keeps what it measured of the labels while an option or the zoom changes,
+// and measures them anew for other events: each frame it draws is the one a window
+// opened in that state draws.
+TEST(GridViewTest, AKeptFrameEqualsTheFrameOfAWindowOpenedAnew) {
+    const auto events_from = [](int first_bar) {
+        std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> columns;
+        for (int c = 0; c < 300; ++c) {
+            columns.push_back(c % 3 == 0 ? std::pair{std::set<std::string>{"G7", "D7", "C"},
+                                                     std::vector<std::string>{"G"}}
+                                         : std::pair{std::set<std::string>{"C", "G", "Am"},
+                                                     std::vector<std::string>{"C"}});
+        }
+        return events_of(columns, first_bar);
+    };
+    GridFixture fixture(events_from(995));
+    GridWindow& grid = *fixture.grid;
+    grid.resize(900, 700);
+    const auto show_layers = [](GridWindow& window, bool color) {
+        const QSignalBlocker entropy(window.show_entropy_var);
+        window.show_entropy_var->setChecked(true);
+        window.show_resolutions_var->setChecked(true);
+        window.color_pdf_var->setChecked(color);
+        window.redraw();
+    };
+    struct State {
+        int zoom_level;
+        bool color;
+        double scrolled; // share of the scroll range
+        int first_bar;   // of the events shown
+    };
+    const State states[] = {{0, true, 0, 995},      {0, true, 0.37, 995}, {0, true, 1, 995},
+                            {-3, true, 0.5, 995},   {2, true, 0.81, 995}, {2, false, 0.23, 995},
+                            {-3, false, 0.6, 99995}};
+    int first_bar = 995;
+    show_layers(grid, true);
+    for (const State& state : states) {
+        SCOPED_TRACE(::testing::Message()
+                     << "zoom " << state.zoom_level << ", colour " << state.color << ", scrolled "
+                     << state.scrolled << ", from bar " << state.first_bar);
+        if (state.first_bar != first_bar) {
+            first_bar = state.first_bar;
+            hold_events(*fixture.main.window, events_from(first_bar));
+            show_layers(grid, state.color);
+        }
+        if (grid.color_pdf_var->isChecked() != state.color) {
+            grid.color_pdf_var->setChecked(state.color);
+        }
+        grid.zoom_to(state.zoom_level, QPoint(0, 0));
+        const int value = static_cast<int>(grid.scroll_bar->maximum() * state.scrolled);
+        grid.scroll_bar->setValue(value);
+        const QImage kept = fixture.canvas_image();
+
+        GridWindow anew(fixture.main.window->controller(), fixture.main.dialogs, nullptr);
+        anew.resize(grid.size());
+        anew.show();
+        show_layers(anew, state.color);
+        anew.zoom_to(state.zoom_level, QPoint(0, 0));
+        anew.scroll_bar->setValue(value);
+        QApplication::processEvents();
+        ASSERT_EQ(anew.canvas->size(), grid.canvas->size());
+        EXPECT_TRUE(anew.canvas->grab().toImage() == kept);
+    }
 }
 
 TEST(GridLegendTest, NamesTheShapesAndTheGreysTheGridShows) {
