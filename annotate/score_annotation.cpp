@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <regex>
 
 namespace tonvale {
@@ -91,11 +92,39 @@ std::optional<Insertion> version_4_declaration(const std::string& document) {
     return Insertion{start + static_cast<std::size_t>(found.position(2)), "4.0", value.size()};
 }
 
-std::string annotate_document(const std::string& document, const Score& score,
+// The spare room, in percent of the document, its marks fit into in all but very dense
+// scores (a few percent with strengths), so that it grows without moving.
+constexpr std::size_t MARKS_SPARE_PERCENT = 8;
+
+// Puts each insertion's text before its byte (all replacing nothing, in byte order),
+// inside the document itself: it grows once, and every byte moves at most once, from the
+// last insertion to the first. The text of the first of several at one place comes first.
+void insert_in_place(std::string& document, const std::vector<Insertion>& insertions) {
+    std::size_t shift = 0;
+    for (const Insertion& insertion : insertions) {
+        shift += insertion.text.size();
+    }
+    std::size_t end = document.size();
+    document.resize(end + shift);
+    char* bytes = document.data();
+    for (auto insertion = insertions.rbegin(); insertion != insertions.rend(); ++insertion) {
+        std::memmove(bytes + insertion->byte + shift, bytes + insertion->byte,
+                     end - insertion->byte);
+        shift -= insertion->text.size();
+        std::memcpy(bytes + insertion->byte + shift, insertion->text.data(),
+                    insertion->text.size());
+        end = insertion->byte;
+    }
+}
+
+// The document with its marks, made from the document itself.
+std::string annotate_document(std::string document, const Score& score,
                               const std::vector<EventMark>& marks,
                               const AnnotationOptions& options) {
-    std::string converted = document;
-    if (convert_xml_to_utf8(converted)) {
+    if (!is_ascii_compatible_xml(document)) {
+        // Converted only for the error a damaged document gives.
+        std::string converted = document;
+        convert_xml_to_utf8(converted);
         throw Error("a score in UTF-16 or UTF-32 cannot be annotated in place");
     }
     const PartLayout part = read_part_layout(document, options.part_id);
@@ -126,28 +155,26 @@ std::string annotate_document(const std::string& document, const Score& score,
         options.numerals && std::any_of(written.begin(), written.end(), [](const EventMark* mark) {
             return !mark->numeral.empty() && mark->numeral_key;
         });
-    if (has_numerals) {
-        if (std::optional<Insertion> version = version_4_declaration(document)) {
-            insertions.push_back(std::move(*version));
-        }
-    }
     // Marks come in onset order; at one place they keep it.
     std::stable_sort(insertions.begin(), insertions.end(),
                      [](const Insertion& a, const Insertion& b) { return a.byte < b.byte; });
-    std::size_t added = 0;
-    for (const Insertion& insertion : insertions) {
-        added += insertion.text.size();
+    if (has_numerals) {
+        // The declaration may be shorter than the value it replaces: written first, with
+        // the marks after it moved by the difference, the marks only ever add bytes.
+        if (std::optional<Insertion> version = version_4_declaration(document)) {
+            document.replace(version->byte, version->replaced, version->text);
+            const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(version->text.size()) -
+                                         static_cast<std::ptrdiff_t>(version->replaced);
+            for (Insertion& insertion : insertions) {
+                if (insertion.byte > version->byte) {
+                    insertion.byte = static_cast<std::size_t>(
+                        static_cast<std::ptrdiff_t>(insertion.byte) + moved);
+                }
+            }
+        }
     }
-    std::string annotated;
-    annotated.reserve(document.size() + added);
-    std::size_t copied = 0;
-    for (const Insertion& insertion : insertions) {
-        annotated.append(document, copied, insertion.byte - copied);
-        annotated += insertion.text;
-        copied = insertion.byte + insertion.replaced;
-    }
-    annotated.append(document, copied);
-    return annotated;
+    insert_in_place(document, insertions);
+    return document;
 }
 
 } // namespace
@@ -169,15 +196,19 @@ std::string annotate_score_file(const std::string& file_bytes, const Score& scor
                                 const std::vector<EventMark>& marks,
                                 const AnnotationOptions& options, AnnotatedFileKind kind) {
     if (!looks_like_zip(file_bytes)) {
-        std::string annotated = annotate_document(file_bytes, score, marks, options);
+        std::string document;
+        document.reserve(file_bytes.size() + file_bytes.size() / 100 * MARKS_SPARE_PERCENT);
+        document.assign(file_bytes);
+        std::string annotated = annotate_document(std::move(document), score, marks, options);
         return kind == AnnotatedFileKind::Archive
                    ? new_mxl_archive(std::string(ARCHIVED_DOCUMENT), annotated)
                    : annotated;
     }
-    const MxlRootDocument root = extract_mxl_root(file_bytes);
+    MxlRootDocument root =
+        extract_mxl_root(file_bytes, input_limits::MAX_MXL_UNCOMPRESSED_BYTES, MARKS_SPARE_PERCENT);
     std::string annotated;
     try {
-        annotated = annotate_document(root.text, score, marks, options);
+        annotated = annotate_document(std::move(root.text), score, marks, options);
     } catch (const Error& error) {
         throw Error(root.member + ": " + error.what());
     }

@@ -70,8 +70,8 @@ struct DecompressorFreer {
 // archive), inflated into room for the size its header states (within the same bounds as
 // a chunked read) and one byte more, and checked against the stated size and checksum.
 std::string inflate_member(zip_t* archive, zip_uint64_t index, const std::string& name,
-                           const zip_stat_t& stat, std::size_t archive_bytes,
-                           std::size_t max_bytes) {
+                           const zip_stat_t& stat, std::size_t archive_bytes, std::size_t max_bytes,
+                           std::size_t spare_percent) {
     if (stat.comp_size > archive_bytes) {
         broken("\"" + name + "\" states more compressed bytes than the archive holds");
     }
@@ -82,7 +82,9 @@ std::string inflate_member(zip_t* archive, zip_uint64_t index, const std::string
         broken("cannot read \"" + name + "\": " + zip_strerror(archive));
     }
     const std::size_t room = plausible_size(stat, max_bytes) + 1;
-    std::string text(room, '\0');
+    std::string text;
+    text.reserve(room + room / 100 * spare_percent);
+    text.resize(room);
     std::unique_ptr<libdeflate_decompressor, DecompressorFreer> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor) {
@@ -114,7 +116,7 @@ std::string inflate_member(zip_t* archive, zip_uint64_t index, const std::string
 }
 
 std::string read_member(zip_t* archive, const std::string& name, std::size_t archive_bytes,
-                        std::size_t max_bytes) {
+                        std::size_t max_bytes, std::size_t spare_percent) {
     zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
     if (index < 0) {
         throw Error("the .mxl archive has no member \"" + name + "\"");
@@ -127,7 +129,7 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t arc
     if (sized && (stat.valid & DEFLATE_FACTS) == DEFLATE_FACTS &&
         stat.comp_method == ZIP_CM_DEFLATE) {
         return inflate_member(archive, static_cast<zip_uint64_t>(index), name, stat, archive_bytes,
-                              max_bytes);
+                              max_bytes, spare_percent);
     }
     // Stored members, and any other method libzip reads, in chunks.
     const std::size_t expected = sized ? plausible_size(stat, max_bytes) : 0;
@@ -138,7 +140,7 @@ std::string read_member(zip_t* archive, const std::string& name, std::size_t arc
     std::string text;
     // One byte more than expected: the read that finds the end (or passes the cap) then
     // fits without doubling a buffer of up to the cap.
-    text.reserve(expected + 1);
+    text.reserve(expected + 1 + expected / 100 * spare_percent);
     for (;;) {
         std::size_t used = text.size();
         if (used > max_bytes) {
@@ -190,7 +192,7 @@ bool is_unsafe_path(std::string_view path) {
 
 std::string root_path(zip_t* archive, std::size_t archive_bytes) {
     std::string container = read_member(archive, "META-INF/container.xml", archive_bytes,
-                                        input_limits::MAX_MXL_CONTAINER_BYTES);
+                                        input_limits::MAX_MXL_CONTAINER_BYTES, 0);
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(container.data(), container.size());
     if (!parsed) {
@@ -217,7 +219,8 @@ bool looks_like_zip(std::string_view bytes) {
            bytes.starts_with(std::string_view("PK\x05\x06", 4));
 }
 
-MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncompressed) {
+MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncompressed,
+                                 std::size_t spare_percent) {
     ArchivePtr zip = open_archive(archive);
     zip_int64_t members = zip_get_num_entries(zip.get(), 0);
     if (members > input_limits::MAX_MXL_MEMBERS) {
@@ -226,7 +229,8 @@ MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncom
     }
     MxlRootDocument root;
     root.member = root_path(zip.get(), archive.size());
-    root.text = read_member(zip.get(), root.member, archive.size(), max_uncompressed);
+    root.text =
+        read_member(zip.get(), root.member, archive.size(), max_uncompressed, spare_percent);
     return root;
 }
 

@@ -23,9 +23,11 @@ struct MxlRootDocument {
 // and reading stops once `max_uncompressed` bytes are passed, whatever the archive
 // states, so a crafted archive cannot exhaust memory. Throws Error for a broken or
 // oversized archive, a missing container, or a root path that is absolute, climbs
-// out with "..", or names no member.
+// out with "..", or names no member. The text keeps `spare_percent` of its size free
+// after it, for a caller that grows it in place without moving it.
 MxlRootDocument
 extract_mxl_root(std::string_view archive,
-                 std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES);
+                 std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES,
+                 std::size_t spare_percent = 0);
 
 } // namespace tonvale

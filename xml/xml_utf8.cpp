@@ -9,14 +9,6 @@
 namespace tonvale {
 namespace {
 
-bool is_ascii_compatible(std::string_view text) {
-    // UTF-16 and UTF-32 put a zero byte into the first four of any XML document (the
-    // declaration or the first tag), with or without a byte-order mark.
-    const std::string_view head = text.substr(0, 4);
-    return head.find('\0') == std::string_view::npos && !head.starts_with("\xfe\xff") &&
-           !head.starts_with("\xff\xfe");
-}
-
 class StringWriter : public pugi::xml_writer {
 public:
     explicit StringWriter(std::string& out) : out_(out) {}
@@ -30,8 +22,16 @@ private:
 
 } // namespace
 
+bool is_ascii_compatible_xml(std::string_view text) {
+    // UTF-16 and UTF-32 put a zero byte into the first four of any XML document (the
+    // declaration or the first tag), with or without a byte-order mark.
+    const std::string_view head = text.substr(0, 4);
+    return head.find('\0') == std::string_view::npos && !head.starts_with("\xfe\xff") &&
+           !head.starts_with("\xff\xfe");
+}
+
 bool convert_xml_to_utf8(std::string& text) {
-    if (is_ascii_compatible(text)) {
+    if (is_ascii_compatible_xml(text)) {
         return false;
     }
     pugi::xml_document document;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tonvale {
 
@@ -9,5 +10,9 @@ namespace tonvale {
 // ASCII markup; returns whether it did. Documents in UTF-8 or an 8-bit encoding are left
 // as they are. Throws Error, without a line, for a document it cannot parse.
 bool convert_xml_to_utf8(std::string& text);
+
+// Whether an XML document is in UTF-8 or an 8-bit encoding (which convert_xml_to_utf8
+// leaves as it is), told without parsing or copying it.
+bool is_ascii_compatible_xml(std::string_view text);
 
 } // namespace tonvale

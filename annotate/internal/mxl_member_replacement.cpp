@@ -2,9 +2,14 @@
 
 #include "base/error.hpp"
 
+#include <libdeflate.h>
 #include <zip.h>
 
+#include <ctime>
+#include <limits>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace tonvale {
 namespace {
@@ -12,27 +17,217 @@ namespace {
 struct ArchiveDiscarder {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
-struct SourceFreer {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
+struct MemberCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+struct CompressorFreer {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
+    }
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
-using SourcePtr = std::unique_ptr<zip_source_t, SourceFreer>;
+using MemberPtr = std::unique_ptr<zip_file_t, MemberCloser>;
 
 // What a compressed MusicXML file says it is, in its first member.
 constexpr std::string_view MIMETYPE = "application/vnd.recordare.musicxml";
+
+constexpr std::uint16_t STORED = 0;
+constexpr std::uint16_t DEFLATED = 8;
+// General purpose flags: deflated at a fast level, and a name in UTF-8.
+constexpr std::uint16_t FAST_DEFLATE_FLAG = 1U << 2;
+constexpr std::uint16_t UTF8_NAME_FLAG = 1U << 11;
+// Made on Unix by a writer of zip version 6.3; the version a reader needs for a method.
+constexpr std::uint16_t MADE_BY_VERSION = 63;
+constexpr std::uint8_t UNIX_SYSTEM = 3;
+// A regular file, readable and writable by all, as Unix modes in the high half.
+constexpr std::uint32_t NEW_MEMBER_ATTRIBUTES = 0100666U << 16;
+
+// The fastest level: a large score's document deflates in a fraction of the time of the
+// default level, for an archive a little larger.
+constexpr int DEFLATE_LEVEL = 1;
+
+// Without zip64 records, sizes, offsets and counts must fit their 32- and 16-bit fields.
+constexpr std::uint64_t MAX_FIELD = std::numeric_limits<std::uint32_t>::max() - 1;
+constexpr std::size_t MAX_MEMBERS = std::numeric_limits<std::uint16_t>::max() - 1;
 
 [[noreturn]] void fail(const std::string& what, const std::string& detail) {
     throw Error("cannot write the .mxl archive (" + what + ": " + detail + ")");
 }
 
-// An archive over a buffer source; `source` stays the caller's.
-ArchivePtr open_over(zip_source_t* source, int flags) {
+std::uint32_t checked_field(std::uint64_t value, const std::string& what) {
+    if (value > MAX_FIELD) {
+        fail(what, "4 GiB or more");
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// A member's time as MS-DOS writes it, in local time: the time in the low half, the date
+// in the high half.
+std::uint32_t dos_time(std::time_t time) {
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr || local.tm_year < 80) {
+        return (1U << 5 | 1U) << 16; // 1980-01-01, the earliest it can tell
+    }
+    const auto date = static_cast<std::uint32_t>((local.tm_year - 80) << 9 |
+                                                 (local.tm_mon + 1) << 5 | local.tm_mday);
+    const auto clock =
+        static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | clock;
+}
+
+struct MemberRecord {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = STORED;
+    std::uint32_t time = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t compressed_size = 0;
+    std::uint32_t size = 0;
+    std::uint8_t system = UNIX_SYSTEM;
+    std::uint32_t attributes = NEW_MEMBER_ATTRIBUTES;
+    std::uint32_t offset = 0;
+};
+
+// An archive written front to back into one buffer: each member's local header and data,
+// then the central directory. The caller gives each member's data already compressed.
+class ZipWriter {
+public:
+    explicit ZipWriter(std::size_t expected_bytes) { bytes_.reserve(expected_bytes); }
+
+    // Appends a member's local header; its `size` bytes of data must follow at once.
+    void begin_member(MemberRecord record) {
+        if (records_.size() >= MAX_MEMBERS) {
+            fail(record.name, "too many members");
+        }
+        if (record.name.size() > std::numeric_limits<std::uint16_t>::max()) {
+            fail("member name", "too long");
+        }
+        for (const char c : record.name) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                record.flags |= UTF8_NAME_FLAG;
+                break;
+            }
+        }
+        record.offset = checked_field(bytes_.size(), record.name);
+        put32(0x04034b50);
+        put16(needed_version(record.method));
+        put_common_fields(record);
+        put16(0); // no extra field
+        bytes_ += record.name;
+        records_.push_back(std::move(record));
+    }
+
+    void add_data(std::string_view data) { bytes_ += data; }
+
+    // Room for `size` more bytes of member data, filled by the caller.
+    char* data_room(std::size_t size) {
+        const std::size_t start = bytes_.size();
+        bytes_.resize(start + size);
+        return bytes_.data() + start;
+    }
+
+    std::string finish(std::string_view comment) && {
+        const std::uint32_t directory = checked_field(bytes_.size(), "central directory");
+        for (const MemberRecord& record : records_) {
+            put32(0x02014b50);
+            put16(static_cast<std::uint16_t>(record.system << 8 | MADE_BY_VERSION));
+            put16(needed_version(record.method));
+            put_common_fields(record);
+            put16(0); // no extra field
+            put16(0); // no comment
+            put16(0); // disk number
+            put16(0); // internal attributes
+            put32(record.attributes);
+            put32(record.offset);
+            bytes_ += record.name;
+        }
+        const std::uint32_t directory_size =
+            checked_field(bytes_.size() - directory, "central directory");
+        put32(0x06054b50);
+        put16(0); // this disk
+        put16(0); // the directory's disk
+        put16(static_cast<std::uint16_t>(records_.size()));
+        put16(static_cast<std::uint16_t>(records_.size()));
+        put32(directory_size);
+        put32(directory);
+        put16(static_cast<std::uint16_t>(comment.size()));
+        bytes_ += comment;
+        checked_field(bytes_.size(), "archive");
+        return std::move(bytes_);
+    }
+
+private:
+    static std::uint16_t needed_version(std::uint16_t method) {
+        return method == DEFLATED ? 20 : 10;
+    }
+
+    // The fields local and central headers share, from the flags to the name's length.
+    void put_common_fields(const MemberRecord& record) {
+        put16(record.flags);
+        put16(record.method);
+        put32(record.time);
+        put32(record.crc);
+        put32(record.compressed_size);
+        put32(record.size);
+        put16(static_cast<std::uint16_t>(record.name.size()));
+    }
+
+    void put16(std::uint16_t value) {
+        bytes_ += static_cast<char>(value & 0xFF);
+        bytes_ += static_cast<char>(value >> 8);
+    }
+    void put32(std::uint32_t value) {
+        put16(static_cast<std::uint16_t>(value & 0xFFFF));
+        put16(static_cast<std::uint16_t>(value >> 16));
+    }
+
+    std::string bytes_;
+    std::vector<MemberRecord> records_;
+};
+
+// A member that holds `content`, stored or deflated at the fast level by libdeflate.
+void write_new_member(ZipWriter& writer, const std::string& name, std::string_view content,
+                      bool deflate, std::uint32_t time) {
+    MemberRecord record;
+    record.name = name;
+    record.time = time;
+    record.size = checked_field(content.size(), name);
+    record.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
+    if (!deflate) {
+        record.compressed_size = record.size;
+        writer.begin_member(std::move(record));
+        writer.add_data(content);
+        return;
+    }
+    std::unique_ptr<libdeflate_compressor, CompressorFreer> compressor(
+        libdeflate_alloc_compressor(DEFLATE_LEVEL));
+    if (!compressor) {
+        throw std::bad_alloc();
+    }
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), content.size());
+    // Left uninitialised: only the pages the stream fills are ever touched.
+    const std::unique_ptr<char[]> stream = std::make_unique_for_overwrite<char[]>(bound);
+    const std::size_t compressed = libdeflate_deflate_compress(compressor.get(), content.data(),
+                                                               content.size(), stream.get(), bound);
+    if (compressed == 0) {
+        fail(name, "deflate found no room");
+    }
+    record.method = DEFLATED;
+    record.flags = FAST_DEFLATE_FLAG;
+    record.compressed_size = checked_field(compressed, name);
+    writer.begin_member(std::move(record));
+    writer.add_data(std::string_view(stream.get(), compressed));
+}
+
+ArchivePtr open_archive(std::string_view bytes) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_keep(source);
-    zip_t* archive = zip_open_from_source(source, flags, &error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
-        zip_source_free(source);
+        if (source != nullptr) {
+            zip_source_free(source);
+        }
         const std::string detail = zip_error_strerror(&error);
         zip_error_fini(&error);
         fail("open", detail);
@@ -41,93 +236,52 @@ ArchivePtr open_over(zip_source_t* source, int flags) {
     return ArchivePtr(archive);
 }
 
-SourcePtr buffer_source(const void* data, std::size_t size) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
-    if (source == nullptr) {
-        const std::string detail = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        fail("buffer", detail);
-    }
-    zip_error_fini(&error);
-    return SourcePtr(source);
-}
-
-void copy_member(zip_t* from, zip_t* to, zip_uint64_t index, const char* name) {
-    zip_source_t* data = zip_source_zip(to, from, index, 0, 0, -1);
-    if (data == nullptr) {
-        fail(name, zip_strerror(to));
-    }
-    const zip_int64_t added = zip_file_add(to, name, data, ZIP_FL_ENC_RAW);
-    if (added < 0) {
-        zip_source_free(data);
-        fail(name, zip_strerror(to));
-    }
-    const auto copy = static_cast<zip_uint64_t>(added);
+// A member copied as the archive holds it, still compressed, with its time and attributes.
+void copy_member(ZipWriter& writer, zip_t* from, zip_uint64_t index, const char* name) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(from, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
-        zip_file_set_mtime(to, copy, stat.mtime, 0);
+    constexpr zip_uint64_t NEEDED = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                    ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(from, index, 0, &stat) != 0 || (stat.valid & NEEDED) != NEEDED) {
+        fail(name, zip_strerror(from));
     }
+    if (stat.encryption_method != ZIP_EM_NONE) {
+        fail(name, "the member is encrypted");
+    }
+    MemberRecord record;
+    record.name = name;
+    record.method = stat.comp_method;
+    record.time = dos_time((stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0);
+    record.crc = stat.crc;
+    record.compressed_size = checked_field(stat.comp_size, name);
+    record.size = checked_field(stat.size, name);
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(from, index, 0, &system, &attributes) == 0) {
-        zip_file_set_external_attributes(to, copy, 0, system, attributes);
+        record.system = system;
+        record.attributes = attributes;
     }
-}
-
-void add_member(zip_t* to, const char* name, std::string_view content, bool deflated) {
-    zip_source_t* data = zip_source_buffer(to, content.data(), content.size(), 0);
-    if (data == nullptr) {
-        fail(name, zip_strerror(to));
+    const std::size_t compressed_size = record.compressed_size;
+    MemberPtr raw(zip_fopen_index(from, index, ZIP_FL_COMPRESSED));
+    if (!raw) {
+        fail(name, zip_strerror(from));
     }
-    const zip_int64_t added = zip_file_add(to, name, data, ZIP_FL_ENC_RAW);
-    if (added < 0) {
-        zip_source_free(data);
-        fail(name, zip_strerror(to));
+    writer.begin_member(std::move(record));
+    if (zip_fread(raw.get(), writer.data_room(compressed_size), compressed_size) !=
+        static_cast<zip_int64_t>(compressed_size)) {
+        fail(name, "short read");
     }
-    // The fastest level: a large score's document deflates in a fraction of the time of
-    // the default level, for an archive a little larger.
-    zip_set_file_compression(to, static_cast<zip_uint64_t>(added),
-                             deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflated ? 1 : 0);
-}
-
-std::string read_all(zip_source_t* source) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(source) != 0) {
-        fail("result", zip_error_strerror(zip_source_error(source)));
-    }
-    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-    const zip_int64_t got = zip_source_read(source, bytes.data(), bytes.size());
-    zip_source_close(source);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        fail("result", "short read");
-    }
-    return bytes;
-}
-
-// Closing writes the archive into its buffer source, which outlives it.
-std::string closed(ArchivePtr archive, zip_source_t* source) {
-    if (zip_close(archive.get()) != 0) {
-        fail("close", zip_strerror(archive.get()));
-    }
-    static_cast<void>(archive.release());
-    return read_all(source);
 }
 
 } // namespace
 
 std::string replace_mxl_member(std::string_view archive, const std::string& member,
                                std::string_view content) {
-    SourcePtr in_source = buffer_source(archive.data(), archive.size());
-    ArchivePtr in = open_over(in_source.get(), ZIP_RDONLY);
-    SourcePtr out_source = buffer_source(nullptr, 0);
-    ArchivePtr out = open_over(out_source.get(), ZIP_TRUNCATE);
-
+    const ArchivePtr in = open_archive(archive);
     const zip_int64_t members = zip_get_num_entries(in.get(), 0);
+    // The copied members take no more than the whole archive; the new one about a tenth.
+    ZipWriter writer(archive.size() + content.size() / 8);
+    const std::uint32_t now = dos_time(std::time(nullptr));
     bool replaced = false;
     for (zip_int64_t i = 0; i < members; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -136,36 +290,35 @@ std::string replace_mxl_member(std::string_view archive, const std::string& memb
             fail("member " + std::to_string(i), zip_strerror(in.get()));
         }
         if (!replaced && member == name) {
-            add_member(out.get(), name, content, true);
+            write_new_member(writer, name, content, true, now);
             replaced = true;
         } else {
-            copy_member(in.get(), out.get(), index, name);
+            copy_member(writer, in.get(), index, name);
         }
     }
     if (!replaced) {
         throw Error("the .mxl archive has no member \"" + member + "\"");
     }
     int comment_length = 0;
-    if (const char* comment = zip_get_archive_comment(in.get(), &comment_length, ZIP_FL_ENC_RAW);
-        comment != nullptr && comment_length > 0) {
-        zip_set_archive_comment(out.get(), comment, static_cast<zip_uint16_t>(comment_length));
-    }
-    return closed(std::move(out), out_source.get());
+    const char* comment = zip_get_archive_comment(in.get(), &comment_length, ZIP_FL_ENC_RAW);
+    return std::move(writer).finish(comment == nullptr || comment_length <= 0
+                                        ? std::string_view()
+                                        : std::string_view(comment, comment_length));
 }
 
 std::string new_mxl_archive(const std::string& member, std::string_view content) {
-    SourcePtr out_source = buffer_source(nullptr, 0);
-    ArchivePtr out = open_over(out_source.get(), ZIP_TRUNCATE);
     const std::string container =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container>\n  <rootfiles>\n"
         "    <rootfile full-path=\"" +
         member +
         "\" media-type=\"application/vnd.recordare.musicxml+xml\"/>\n"
         "  </rootfiles>\n</container>\n";
-    add_member(out.get(), "mimetype", MIMETYPE, false);
-    add_member(out.get(), "META-INF/container.xml", container, true);
-    add_member(out.get(), member.c_str(), content, true);
-    return closed(std::move(out), out_source.get());
+    ZipWriter writer(content.size() / 8 + container.size() + 1024);
+    const std::uint32_t now = dos_time(std::time(nullptr));
+    write_new_member(writer, "mimetype", MIMETYPE, false, now);
+    write_new_member(writer, "META-INF/container.xml", container, true, now);
+    write_new_member(writer, member, content, true, now);
+    return std::move(writer).finish({});
 }
 
 } // namespace tonvale

@@ -153,6 +153,9 @@ TEST(NumeralAnnotation, DeclaresMusicXml4WhereTheDocumentSaysLess) {
         {"<score-partwise\n  version = \"3.0\" >", "<score-partwise\n  version = \"4.0\" >"},
         {"<score-partwise version=\"4.0\">", "<score-partwise version=\"4.0\">"},
         {"<score-partwise version=\"4.1\">", "<score-partwise version=\"4.1\">"},
+        // Longer and shorter than the declaration that replaces them.
+        {"<score-partwise version=\"3.10\">", "<score-partwise version=\"4.0\">"},
+        {"<score-partwise version=\"3\">", "<score-partwise version=\"4.0\">"},
     };
     const std::string body = "<part-list><score-part id=\"P\"><part-name>P</part-name>"
                              "</score-part></part-list><part id=\"P\"><measure number=\"1\">"
@@ -168,6 +171,13 @@ TEST(NumeralAnnotation, DeclaresMusicXml4WhereTheDocumentSaysLess) {
                   std::string("<?xml version=\"1.0\"?>\n") + c.written)
             << c.root_tag;
         EXPECT_NE(annotated.find("<numeral-root text=\"V7\">5</numeral-root>"), std::string::npos);
+        // Without its harmony, the rest of the document as it was.
+        std::string unmarked = annotated;
+        const std::size_t harmony = unmarked.find("<harmony");
+        ASSERT_NE(harmony, std::string::npos) << c.root_tag;
+        unmarked.erase(harmony, unmarked.find("<note>", harmony) - harmony);
+        EXPECT_EQ(unmarked, std::string("<?xml version=\"1.0\"?>\n") + c.written + body)
+            << c.root_tag;
         // Without the switch the document keeps its version and no numeral is written.
         const std::string plain =
             annotate_score_file(document, parse_score_bytes(document), {mark}, AnnotationOptions{});

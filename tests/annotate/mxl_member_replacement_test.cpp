@@ -1,0 +1,99 @@
+#include "annotate/internal/mxl_member_replacement.hpp"
+#include "base/error.hpp"
+#include "xml/mxl_archive.hpp"
+#include "zip_archives.hpp"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tonvale {
+namespace {
+
+using testing::deflated;
+using testing::stored;
+
+struct Member {
+    std::string name;
+    std::string content; // inflated
+    std::uint16_t method = 0;
+};
+
+// Every member of an archive, in order, as libzip reads it after checking that its local
+// headers agree with its central directory.
+std::vector<Member> read_members(const std::string& archive) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+    std::unique_ptr<zip_t, decltype(&zip_discard)> zip(
+        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error), &zip_discard);
+    zip_error_fini(&error);
+    EXPECT_TRUE(zip) << "not a consistent archive";
+    std::vector<Member> result;
+    for (zip_int64_t i = 0; zip && i < zip_get_num_entries(zip.get(), 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip.get(), i, 0, &stat);
+        std::string content(stat.size, '\0');
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip.get(), i, 0),
+                                                                &zip_fclose);
+        EXPECT_TRUE(file) << stat.name;
+        if (file) {
+            EXPECT_EQ(zip_fread(file.get(), content.data(), content.size()),
+                      static_cast<zip_int64_t>(stat.size))
+                << stat.name << " does not inflate to its size or checksum";
+        }
+        result.push_back({stat.name, std::move(content), stat.comp_method});
+    }
+    return result;
+}
+
+TEST(MxlMemberReplacement, TheOtherMembersStayAsTheyWereInTheirPlaces) {
+    const std::string archive = testing::zip_archive({
+        stored("mimetype", "application/vnd.recordare.musicxml"),
+        stored("META-INF/container.xml", testing::container("score.xml")),
+        deflated("score.xml", "<score-partwise/>"),
+        deflated("sheets/\xc3\xa9t\xc3\xa9.xml", "<score-partwise version=\"3.1\"/>"),
+        stored("images/cover.png", std::string("\x89PNG\0\1", 6)),
+    });
+    const std::string content(200000, 'x');
+    const std::vector<Member> members =
+        read_members(replace_mxl_member(archive, "score.xml", content));
+    const std::vector<Member> expected = {
+        {"mimetype", "application/vnd.recordare.musicxml", ZIP_CM_STORE},
+        {"META-INF/container.xml", testing::container("score.xml"), ZIP_CM_STORE},
+        {"score.xml", content, ZIP_CM_DEFLATE},
+        {"sheets/\xc3\xa9t\xc3\xa9.xml", "<score-partwise version=\"3.1\"/>", ZIP_CM_DEFLATE},
+        {"images/cover.png", std::string("\x89PNG\0\1", 6), ZIP_CM_STORE},
+    };
+    ASSERT_EQ(members.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(members[i].name, expected[i].name);
+        EXPECT_EQ(members[i].content, expected[i].content) << expected[i].name;
+        EXPECT_EQ(members[i].method, expected[i].method) << expected[i].name;
+    }
+    EXPECT_THROW(replace_mxl_member(archive, "other.xml", content), Error);
+    EXPECT_THROW(replace_mxl_member("PK\x03\x04 not an archive", "score.xml", content), Error);
+}
+
+TEST(MxlMemberReplacement, ANewArchiveStartsWithItsStoredMimetype) {
+    const std::string document = "<?xml version=\"1.0\"?>\n<score-partwise/>\n";
+    const std::string archive = new_mxl_archive("score.musicxml", document);
+    // Readers may tell the kind of file from the bytes right after the first local header.
+    EXPECT_EQ(archive.substr(30, 8), "mimetype");
+    EXPECT_EQ(archive.substr(38, 34), "application/vnd.recordare.musicxml");
+    const std::vector<Member> members = read_members(archive);
+    ASSERT_EQ(members.size(), 3U);
+    EXPECT_EQ(members[0].method, ZIP_CM_STORE);
+    EXPECT_EQ(members[1].name, "META-INF/container.xml");
+    EXPECT_EQ(members[2].name, "score.musicxml");
+    EXPECT_EQ(members[2].method, ZIP_CM_DEFLATE);
+    const MxlRootDocument root = extract_mxl_root(archive);
+    EXPECT_EQ(root.member, "score.musicxml");
+    EXPECT_EQ(root.text, document);
+}
+
+} // namespace
+} // namespace tonvale
