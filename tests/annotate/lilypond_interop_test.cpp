@@ -191,10 +191,7 @@ TEST(LilyPondInterop, NumeralsLeaveTheChordNamesAsTheyAre) {
                         "interoperability check with LilyPond is skipped";
     }
     AnalysisSession session;
-    AnalysisOptions options = session.options();
-    options.functions = true;
-    session.set_options(options);
-    session.load_input(testing::fixtures_dir() / "numerals" / "cadences.musicxml");
+    testing::load_cadences_with_functions(session);
     AnnotationOptions numerals;
     numerals.numerals = true;
     TempDir folder;

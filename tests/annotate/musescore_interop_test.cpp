@@ -135,10 +135,7 @@ TEST(MuseScoreInterop, NumeralsLeaveTheChordSymbolsAsTheyAre) {
                         "interoperability check with MuseScore 3 is skipped";
     }
     AnalysisSession session;
-    AnalysisOptions options = session.options();
-    options.functions = true;
-    session.set_options(options);
-    session.load_input(testing::fixtures_dir() / "numerals" / "cadences.musicxml");
+    testing::load_cadences_with_functions(session);
     AnnotationOptions numerals;
     numerals.numerals = true;
     TempDir folder;

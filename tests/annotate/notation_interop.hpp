@@ -4,6 +4,8 @@
 #include "base/decimal_text.hpp"
 #include "base/rational.hpp"
 #include "harmony/chord_templates.hpp"
+#include "session/analysis_session.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -123,6 +125,15 @@ inline std::set<PlacedHarmony> placed_harmonies(const std::string& document,
         ++index;
     }
     return placed;
+}
+
+// The cadences fixture (I V7 I, then I V7/V V7 I) loaded with the functional reading on,
+// as the checks of numerals beside the chord symbols annotate it.
+inline void load_cadences_with_functions(AnalysisSession& session) {
+    AnalysisOptions options = session.options();
+    options.functions = true;
+    session.set_options(options);
+    session.load_input(fixtures_dir() / "numerals" / "cadences.musicxml");
 }
 
 } // namespace tonvale::testing
