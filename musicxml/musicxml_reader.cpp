@@ -209,6 +209,7 @@ void read_partwise(XmlPullReader& xml, PartCollection& parts, ScoreTitles& title
         MusicXmlPartReader& reader = parts.add_part(xml.attribute("id").value_or(""));
         while (xml.next_child()) {
             if (xml.named("measure")) {
+                xml.forget_before_element();
                 const std::size_t measure_index = reader.measure_count();
                 // Only the first part to reach a measure is asked for its number.
                 parts.read_measure(reader, xml, measure_index,
@@ -235,6 +236,7 @@ void read_timewise(XmlPullReader& xml, PartCollection& parts, const XmlSourceLoc
             xml.skip_rest();
             continue;
         }
+        xml.forget_before_element();
         // A measure that holds no part is no measure of any part.
         const std::size_t measure_index = parts.measure_count();
         const std::optional<std::string_view> number = xml.attribute("number");
@@ -256,14 +258,7 @@ void read_timewise(XmlPullReader& xml, PartCollection& parts, const XmlSourceLoc
     }
 }
 
-Score parse_musicxml(std::string& text, ReadDetail detail) {
-    // Lines in messages count in the text as read; a document converted from UTF-16 or
-    // UTF-32 has other lines, so its messages give none.
-    XmlSourceLocation location;
-    if (!convert_xml_to_utf8(text)) {
-        location = XmlSourceLocation(text);
-    }
-    XmlPullReader xml(text, SCORE_SHAPE);
+Score read_document(XmlPullReader& xml, const XmlSourceLocation& location, ReadDetail detail) {
     try {
         xml.open_document();
         PartCollection parts(location, detail);
@@ -289,11 +284,42 @@ Score parse_musicxml(std::string& text, ReadDetail detail) {
     }
 }
 
+Score parse_musicxml(std::string& text, ReadDetail detail) {
+    // Lines in messages count in the text as read; a document converted from UTF-16 or
+    // UTF-32 has other lines, so its messages give none.
+    XmlSourceLocation location;
+    if (!convert_xml_to_utf8(text)) {
+        location = XmlSourceLocation(text);
+    }
+    XmlPullReader xml(text, SCORE_SHAPE);
+    return read_document(xml, location, detail);
+}
+
+// The root document of an archive read as it inflates, measure by measure, so that it is
+// never held whole; none when it cannot be read so. A document in UTF-16 or UTF-32 must
+// be converted whole first; one that cannot be read is read again whole for the error,
+// which then gives its line.
+std::optional<Score> parse_mxl_streamed(std::string_view archive, ReadDetail detail) {
+    try {
+        std::unique_ptr<MxlRootStream> stream = MxlRootStream::open(archive);
+        if (!stream || !is_ascii_compatible_xml(stream->head())) {
+            return std::nullopt;
+        }
+        XmlPullReader xml(*stream, SCORE_SHAPE);
+        return read_document(xml, XmlSourceLocation(), detail);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Score parse_score_bytes(std::string bytes, ReadDetail detail) {
     if (!looks_like_zip(bytes)) {
         return parse_musicxml(bytes, detail);
+    }
+    if (std::optional<Score> streamed = parse_mxl_streamed(bytes, detail)) {
+        return std::move(*streamed);
     }
     MxlRootDocument root = extract_mxl_root(bytes);
     bytes = std::string();

@@ -5,8 +5,10 @@
 #include <libdeflate.h>
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -65,22 +67,57 @@ struct DecompressorFreer {
     }
 };
 
-// A deflated member inflated in one call by libdeflate, over twice as fast as zlib behind
-// libzip's reads (bench/mxl_inflate): its raw stream is read whole (it lies within the
-// archive), inflated into room for the size its header states (within the same bounds as
-// a chunked read) and one byte more, and checked against the stated size and checksum.
-std::string inflate_member(zip_t* archive, zip_uint64_t index, const std::string& name,
-                           const zip_stat_t& stat, std::size_t archive_bytes, std::size_t max_bytes,
-                           std::size_t spare_percent) {
-    if (stat.comp_size > archive_bytes) {
+// A member by name, with what its header states.
+struct LocatedMember {
+    zip_uint64_t index = 0;
+    zip_stat_t stat{};
+    bool sized = false; // its sizes are stated
+    // Deflated, with its sizes and checksum stated: readable in one call or as a stream.
+    bool deflated() const {
+        constexpr zip_uint64_t DEFLATE_FACTS = ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        return sized && (stat.valid & DEFLATE_FACTS) == DEFLATE_FACTS &&
+               stat.comp_method == ZIP_CM_DEFLATE;
+    }
+};
+
+LocatedMember locate_member(zip_t* archive, const std::string& name) {
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+    if (index < 0) {
+        throw Error("the .mxl archive has no member \"" + name + "\"");
+    }
+    LocatedMember member;
+    member.index = static_cast<zip_uint64_t>(index);
+    zip_stat_init(&member.stat);
+    member.sized = zip_stat_index(archive, member.index, 0, &member.stat) == 0 &&
+                   (member.stat.valid & ZIP_STAT_SIZE) && (member.stat.valid & ZIP_STAT_COMP_SIZE);
+    return member;
+}
+
+// The raw deflate stream of a member, read whole: it lies within the archive.
+template <typename Bytes>
+Bytes compressed_bytes(zip_t* archive, const LocatedMember& member, const std::string& name,
+                       std::size_t archive_bytes) {
+    if (member.stat.comp_size > archive_bytes) {
         broken("\"" + name + "\" states more compressed bytes than the archive holds");
     }
-    std::string compressed(static_cast<std::size_t>(stat.comp_size), '\0');
-    MemberPtr raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
+    Bytes compressed(static_cast<std::size_t>(member.stat.comp_size), '\0');
+    MemberPtr raw(zip_fopen_index(archive, member.index, ZIP_FL_COMPRESSED));
     if (!raw || zip_fread(raw.get(), compressed.data(), compressed.size()) !=
                     static_cast<zip_int64_t>(compressed.size())) {
         broken("cannot read \"" + name + "\": " + zip_strerror(archive));
     }
+    return compressed;
+}
+
+// A deflated member inflated in one call by libdeflate, over twice as fast as zlib behind
+// libzip's reads (bench/mxl_inflate): its raw stream is read whole (it lies within the
+// archive), inflated into room for the size its header states (within the same bounds as
+// a chunked read) and one byte more, and checked against the stated size and checksum.
+std::string inflate_member(zip_t* archive, const LocatedMember& member, const std::string& name,
+                           std::size_t archive_bytes, std::size_t max_bytes,
+                           std::size_t spare_percent) {
+    const zip_stat_t& stat = member.stat;
+    const auto compressed = compressed_bytes<std::string>(archive, member, name, archive_bytes);
     const std::size_t room = plausible_size(stat, max_bytes) + 1;
     std::string text;
     text.reserve(room + room / 100 * spare_percent);
@@ -117,23 +154,16 @@ std::string inflate_member(zip_t* archive, zip_uint64_t index, const std::string
 
 std::string read_member(zip_t* archive, const std::string& name, std::size_t archive_bytes,
                         std::size_t max_bytes, std::size_t spare_percent) {
-    zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    if (index < 0) {
-        throw Error("the .mxl archive has no member \"" + name + "\"");
-    }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    const bool sized = zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-                       (stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE);
-    constexpr zip_uint64_t DEFLATE_FACTS = ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-    if (sized && (stat.valid & DEFLATE_FACTS) == DEFLATE_FACTS &&
-        stat.comp_method == ZIP_CM_DEFLATE) {
-        return inflate_member(archive, static_cast<zip_uint64_t>(index), name, stat, archive_bytes,
-                              max_bytes, spare_percent);
+    const LocatedMember located = locate_member(archive, name);
+    const zip_uint64_t index = located.index;
+    const zip_stat_t& stat = located.stat;
+    const bool sized = located.sized;
+    if (located.deflated()) {
+        return inflate_member(archive, located, name, archive_bytes, max_bytes, spare_percent);
     }
     // Stored members, and any other method libzip reads, in chunks.
     const std::size_t expected = sized ? plausible_size(stat, max_bytes) : 0;
-    MemberPtr member(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    MemberPtr member(zip_fopen_index(archive, index, 0));
     if (!member) {
         broken("cannot open \"" + name + "\": " + zip_strerror(archive));
     }
@@ -212,6 +242,14 @@ std::string root_path(zip_t* archive, std::size_t archive_bytes) {
     return path;
 }
 
+void check_member_count(zip_t* archive) {
+    const zip_int64_t members = zip_get_num_entries(archive, 0);
+    if (members > input_limits::MAX_MXL_MEMBERS) {
+        throw Error("the .mxl archive has " + std::to_string(members) + " members (at most " +
+                    std::to_string(input_limits::MAX_MXL_MEMBERS) + " are read)");
+    }
+}
+
 } // namespace
 
 bool looks_like_zip(std::string_view bytes) {
@@ -222,16 +260,109 @@ bool looks_like_zip(std::string_view bytes) {
 MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncompressed,
                                  std::size_t spare_percent) {
     ArchivePtr zip = open_archive(archive);
-    zip_int64_t members = zip_get_num_entries(zip.get(), 0);
-    if (members > input_limits::MAX_MXL_MEMBERS) {
-        throw Error("the .mxl archive has " + std::to_string(members) + " members (at most " +
-                    std::to_string(input_limits::MAX_MXL_MEMBERS) + " are read)");
-    }
+    check_member_count(zip.get());
     MxlRootDocument root;
     root.member = root_path(zip.get(), archive.size());
     root.text =
         read_member(zip.get(), root.member, archive.size(), max_uncompressed, spare_percent);
     return root;
+}
+
+struct MxlRootStream::Inflater {
+    z_stream stream{};
+    Inflater() {
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+            throw std::bad_alloc();
+        }
+    }
+    ~Inflater() { inflateEnd(&stream); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+};
+
+std::unique_ptr<MxlRootStream> MxlRootStream::open(std::string_view archive,
+                                                   std::size_t max_uncompressed) {
+    ArchivePtr zip = open_archive(archive);
+    check_member_count(zip.get());
+    std::string member = root_path(zip.get(), archive.size());
+    const LocatedMember located = locate_member(zip.get(), member);
+    if (!located.deflated()) {
+        return nullptr;
+    }
+    std::unique_ptr<MxlRootStream> stream(new MxlRootStream);
+    stream->compressed_ =
+        compressed_bytes<std::vector<char>>(zip.get(), located, member, archive.size());
+    stream->member_ = std::move(member);
+    stream->stated_size_ = located.stat.size;
+    stream->stated_crc_ = static_cast<std::uint32_t>(located.stat.crc);
+    stream->max_bytes_ = max_uncompressed;
+    stream->inflater_ = std::make_unique<Inflater>();
+    z_stream& z = stream->inflater_->stream;
+    z.next_in = reinterpret_cast<Bytef*>(stream->compressed_.data());
+    z.avail_in = static_cast<uInt>(stream->compressed_.size());
+    return stream;
+}
+
+MxlRootStream::~MxlRootStream() = default;
+
+std::string_view MxlRootStream::head() {
+    if (!head_read_) {
+        head_read_ = true;
+        while (head_size_ < sizeof head_) {
+            const std::size_t got = inflate(head_ + head_size_, sizeof head_ - head_size_);
+            if (got == 0) {
+                break;
+            }
+            head_size_ += got;
+        }
+    }
+    return {head_, head_size_};
+}
+
+std::size_t MxlRootStream::read(char* into, std::size_t room) {
+    if (head_given_ < head_size_) {
+        const std::size_t given = std::min(room, head_size_ - head_given_);
+        std::memcpy(into, head_ + head_given_, given);
+        head_given_ += given;
+        return given;
+    }
+    return inflate(into, room);
+}
+
+std::size_t MxlRootStream::inflate(char* into, std::size_t room) {
+    z_stream& z = inflater_->stream;
+    // zlib counts in 32 bits; a call may consume input without giving any bytes yet.
+    room = std::min<std::size_t>(room, 1U << 30);
+    std::size_t got = 0;
+    while (got == 0 && !ended_ && room > 0) {
+        z.next_out = reinterpret_cast<Bytef*>(into);
+        z.avail_out = static_cast<uInt>(room);
+        const int status = ::inflate(&z, Z_NO_FLUSH);
+        got = room - z.avail_out;
+        inflated_ += got;
+        crc_ = static_cast<std::uint32_t>(libdeflate_crc32(crc_, into, got));
+        if (inflated_ > max_bytes_) {
+            throw Error("\"" + member_ + "\" in the .mxl archive inflates to more than " +
+                        std::to_string(max_bytes_) + " bytes");
+        }
+        if (inflated_ > stated_size_) {
+            broken("\"" + member_ + "\" inflates to more than the " + std::to_string(stated_size_) +
+                   " bytes its header states");
+        }
+        if (status == Z_STREAM_END) {
+            ended_ = true;
+            if (inflated_ != stated_size_) {
+                broken("\"" + member_ + "\" inflates to " + std::to_string(inflated_) +
+                       " bytes, not the " + std::to_string(stated_size_) + " its header states");
+            }
+            if (crc_ != stated_crc_) {
+                broken("\"" + member_ + "\" does not match its checksum");
+            }
+        } else if (status != Z_OK) {
+            broken("cannot inflate \"" + member_ + "\": the deflate stream is damaged");
+        }
+    }
+    return got;
 }
 
 } // namespace tonvale

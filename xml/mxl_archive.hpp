@@ -1,10 +1,14 @@
 #pragma once
 
 #include "base/input_limits.hpp"
+#include "xml/xml_pull_reader.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tonvale {
 
@@ -29,5 +33,45 @@ MxlRootDocument
 extract_mxl_root(std::string_view archive,
                  std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES,
                  std::size_t spare_percent = 0);
+
+// The root document of an archive held in memory, inflated piece by piece as a reader
+// takes it, so that the whole document is never held at once. The archive, its container
+// and the root path are checked as extract_mxl_root checks them; the document's bytes as
+// they come: past `max_uncompressed`, or at its end when it is not the size or does not
+// match the checksum its header states, read() throws Error.
+class MxlRootStream : public XmlByteSource {
+public:
+    // The stream, or none when the root member is not deflated with its sizes and checksum
+    // stated: extract_mxl_root then reads it whole. Throws Error as extract_mxl_root does.
+    static std::unique_ptr<MxlRootStream>
+    open(std::string_view archive,
+         std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES);
+    ~MxlRootStream() override;
+
+    const std::string& member() const { return member_; }
+    // Up to the first four bytes of the document, which tell its encoding; read() still
+    // returns them.
+    std::string_view head();
+    std::size_t read(char* into, std::size_t room) override;
+
+private:
+    struct Inflater;
+    MxlRootStream() = default;
+    std::size_t inflate(char* into, std::size_t room);
+
+    std::string member_;
+    std::vector<char> compressed_;
+    std::unique_ptr<Inflater> inflater_;
+    std::uint64_t stated_size_ = 0;
+    std::uint32_t stated_crc_ = 0;
+    std::size_t max_bytes_ = 0;
+    std::uint64_t inflated_ = 0;
+    std::uint32_t crc_ = 0;
+    bool ended_ = false;
+    char head_[4] = {};
+    std::size_t head_size_ = 0;
+    std::size_t head_given_ = 0;
+    bool head_read_ = false;
+};
 
 } // namespace tonvale

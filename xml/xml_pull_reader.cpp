@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,9 +112,96 @@ XmlPullReader::XmlPullReader(const std::string& text, const XmlShapeLimits& limi
     open_.reserve(64);
 }
 
+XmlPullReader::XmlPullReader(XmlByteSource& source, const XmlShapeLimits& limits)
+    : limits_(limits),
+      source_(&source), window_{std::make_unique_for_overwrite<char[]>(2 * MIN_READ + 1),
+                                2 * MIN_READ + 1} {
+    begin_ = position_ = end_ = tag_ = window_.bytes.get();
+    window_.bytes[0] = '\0';
+    open_.reserve(64);
+    read_more();
+}
+
+XmlPullReader::~XmlPullReader() = default;
+
+void XmlPullReader::read_more() {
+    if (window_.capacity - static_cast<std::size_t>(end_ - begin_) - 1 < MIN_READ) {
+        move_window();
+    }
+    const auto filled = static_cast<std::size_t>(end_ - begin_);
+    char* free = window_.bytes.get() + filled;
+    const std::size_t got = source_->read(free, window_.capacity - filled - 1);
+    source_done_ = got == 0;
+    end_ = free + got;
+    free[got] = '\0';
+}
+
+void XmlPullReader::move_window() {
+    // What the reader or its caller may still look at starts at `keep`.
+    const char* keep =
+        std::min({forget_before_ != nullptr ? forget_before_ : begin_, position_, tag_});
+    if (first_text_.text != nullptr) {
+        keep = std::min(keep, first_text_.text);
+    }
+    const auto kept = static_cast<std::size_t>(end_ - keep);
+    // The kept bytes go to another buffer, larger when they fill this one but for less
+    // than a read: this one stays as it is until the next mark, for the views into it.
+    const std::size_t capacity =
+        kept + MIN_READ + 1 > window_.capacity ? 2 * window_.capacity + kept : window_.capacity;
+    WindowBuffer target = std::move(spare_window_);
+    if (target.capacity < capacity) {
+        target = {std::make_unique_for_overwrite<char[]>(capacity), capacity};
+    }
+    char* const to = target.bytes.get();
+    // Names of open elements whose start tags are dropped live on in copies.
+    for (OpenElement& open : open_) {
+        if (open.name >= begin_ && open.name < keep) {
+            open.name = closed_out_names_.emplace_back(open.name, open.length).data();
+        }
+    }
+    std::memcpy(to, keep, kept);
+    const char* const old_end = end_;
+    auto move = [&](const char*& p) {
+        if (p != nullptr && p >= keep && p <= old_end) {
+            p = to + (p - keep);
+        }
+    };
+    for (OpenElement& open : open_) {
+        move(open.name);
+    }
+    move(position_);
+    move(tag_);
+    move(attributes_begin_);
+    move(attributes_end_);
+    move(forget_before_);
+    move(first_text_.text);
+    const char* name = name_.data();
+    move(name);
+    name_ = {name, name_.size()};
+    window_start_ += static_cast<std::size_t>(keep - begin_);
+    begin_ = to;
+    end_ = to + kept;
+    retired_windows_.push_back(std::move(window_));
+    window_ = std::move(target);
+}
+
+void XmlPullReader::forget_before_element() {
+    if (source_ != nullptr) {
+        forget_before_ = tag_;
+        decoded_.clear();
+        if (!retired_windows_.empty()) {
+            // The last retired is the largest: the next move goes into it.
+            spare_window_ = std::move(retired_windows_.back());
+            retired_windows_.clear();
+        }
+    }
+}
+
 void XmlPullReader::fail(const char* at, const std::string& description) const {
-    throw XmlReadError{XmlReadError::Kind::Syntax, static_cast<std::size_t>(at - begin_),
-                       description};
+    if (can_read_more()) {
+        throw NeedMoreInput{};
+    }
+    throw XmlReadError{XmlReadError::Kind::Syntax, offset_of(at), description};
 }
 
 void XmlPullReader::expect_more(const char* at) const {
@@ -130,11 +218,19 @@ void XmlPullReader::fail_at_end() const {
 }
 
 void XmlPullReader::open_document() {
-    const char* at = position_;
-    if (end_ - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) {
-        at += 3;
+    with_more_input([&] { open_document_in_window(); });
+}
+
+void XmlPullReader::open_document_in_window() {
+    if (offset_of(position_) == 0) {
+        if (end_ - position_ < 3 && can_read_more()) {
+            throw NeedMoreInput{};
+        }
+        if (end_ - position_ >= 3 && std::memcmp(position_, "\xEF\xBB\xBF", 3) == 0) {
+            position_ += 3;
+        }
     }
-    bool doctype_allowed = true;
+    const char* at = position_;
     for (;;) {
         while (at < end_ && is(*at, SPACE)) {
             ++at;
@@ -145,15 +241,27 @@ void XmlPullReader::open_document() {
         if (*at != '<') {
             fail(at, "text before the document element");
         }
+        if (end_ - at < 9 && can_read_more()) {
+            throw NeedMoreInput{};
+        }
         if (end_ - at >= 9 && std::memcmp(at, "<!DOCTYPE", 9) == 0) {
-            if (!doctype_allowed) {
+            if (doctype_seen_) {
                 fail(at, "a second document type declaration");
             }
-            doctype_allowed = false;
-            read_doctype(at);
+            // A comment inside the declaration moves the position; a step that starts
+            // again starts at the declaration.
+            const char* const declaration = position_;
+            try {
+                read_doctype(at);
+            } catch (const NeedMoreInput&) {
+                position_ = declaration;
+                throw;
+            }
+            doctype_seen_ = true;
             at = position_;
         } else if (at + 1 < end_ && (at[1] == '!' || at[1] == '?')) {
             if (read_other_markup(at)) {
+                position_ = at;
                 fail(at, "a CDATA section outside the document element");
             }
             at = position_;
@@ -165,12 +273,20 @@ void XmlPullReader::open_document() {
 }
 
 void XmlPullReader::close_document() {
+    with_more_input([&] { close_document_in_window(); });
+}
+
+void XmlPullReader::close_document_in_window() {
     const char* at = position_;
     for (;;) {
         while (at < end_ && is(*at, SPACE)) {
             ++at;
         }
         if (at >= end_) {
+            if (can_read_more()) {
+                position_ = at;
+                throw NeedMoreInput{};
+            }
             return;
         }
         if (*at != '<') {
@@ -178,6 +294,7 @@ void XmlPullReader::close_document() {
         }
         if (at + 1 < end_ && (at[1] == '!' || at[1] == '?')) {
             if (read_other_markup(at)) {
+                position_ = at;
                 fail(at, "a CDATA section outside the document element");
             }
             at = position_;
@@ -188,6 +305,11 @@ void XmlPullReader::close_document() {
 }
 
 bool XmlPullReader::next_child() {
+    keep_reading_ahead();
+    return with_more_input([&] { return next_child_in_window(); });
+}
+
+bool XmlPullReader::next_child_in_window() {
     if (open_.back().empty) {
         open_.pop_back();
         return false;
@@ -210,8 +332,10 @@ bool XmlPullReader::next_child() {
 }
 
 std::string_view XmlPullReader::text() {
-    FirstText first;
-    finish_element(open_.size(), &first);
+    const std::size_t depth = open_.size();
+    first_text_ = {};
+    with_more_input([&] { finish_element(depth, true); });
+    const FirstText first = std::exchange(first_text_, {});
     const std::string_view written(first.text, first.size);
     if (first.is_cdata || written.find('&') == std::string_view::npos) {
         return written;
@@ -222,22 +346,25 @@ std::string_view XmlPullReader::text() {
 }
 
 void XmlPullReader::skip_rest() {
-    finish_element(open_.size(), nullptr);
+    const std::size_t depth = open_.size();
+    with_more_input([&] { finish_element(depth, false); });
 }
 
-void XmlPullReader::finish_element(std::size_t depth, FirstText* first_text) {
+void XmlPullReader::finish_element(std::size_t depth, bool collect_text) {
     if (open_.back().empty) {
         open_.pop_back();
         return;
     }
-    bool found = first_text == nullptr;
+    // A step that starts again keeps the text it found.
+    bool found = !collect_text || first_text_.text != nullptr;
     for (;;) {
+        keep_reading_ahead();
         const char* at = find_markup(position_, end_);
         expect_more(at);
         if (!found && open_.size() == depth) {
             const std::size_t size = static_cast<std::size_t>(at - position_);
             if (!is_blank({position_, size})) {
-                *first_text = {position_, size, false};
+                first_text_ = {position_, size, false};
                 found = true;
             }
         }
@@ -250,7 +377,7 @@ void XmlPullReader::finish_element(std::size_t depth, FirstText* first_text) {
         } else if (next == '!' || next == '?') {
             std::optional<std::string_view> cdata = read_other_markup(at);
             if (cdata && !found && open_.size() == depth) {
-                *first_text = {at + (cdata->data() - at), cdata->size(), true};
+                first_text_ = {cdata->data(), cdata->size(), true};
                 found = true;
             }
         } else {
@@ -320,12 +447,12 @@ void XmlPullReader::read_start_tag(const char* at) {
         ++p;
     }
     if (++elements_ > limits_.max_elements) {
-        throw XmlReadError{XmlReadError::Kind::Limit, static_cast<std::size_t>(at - begin_),
+        throw XmlReadError{XmlReadError::Kind::Limit, offset_of(at),
                            "the XML has more than " + std::to_string(limits_.max_elements) +
                                " elements"};
     }
     if (open_.size() + 1 > limits_.max_depth) {
-        throw XmlReadError{XmlReadError::Kind::Limit, static_cast<std::size_t>(at - begin_),
+        throw XmlReadError{XmlReadError::Kind::Limit, offset_of(at),
                            "the nesting depth of the XML exceeds " +
                                std::to_string(limits_.max_depth) + " levels"};
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ struct XmlReadError {
     std::string description;
 };
 
+// Where a reader gets a document it reads as it arrives: each read() puts up to `room`
+// further bytes at `into` and returns how many, 0 once the document is over. Throws
+// tonvale::Error when the bytes cannot be had.
+class XmlByteSource {
+public:
+    virtual ~XmlByteSource() = default;
+    virtual std::size_t read(char* into, std::size_t room) = 0;
+};
+
 // Reads an XML document in memory front to back without building a tree: the caller
 // walks it element by element and takes only what it needs, while the reader checks, as
 // it passes, that every part of the document is well-formed (start and end tags match,
@@ -44,12 +54,27 @@ struct XmlReadError {
 // text(), or leaves it with skip_rest(). text() and skip_rest() finish the innermost
 // element still open, so after some of an element's children skip_rest() leaves the
 // rest of it. Every member throws XmlReadError.
+//
+// A document from an XmlByteSource is read as it arrives, in a window of its bytes that
+// starts at the element last marked with forget_before_element() (at the start of the
+// document until one is marked) and reaches as far ahead as the reader has looked: so a
+// caller that marks each record it reads holds no more than a record and a read ahead.
+// Offsets still count from the start of the document.
 class XmlPullReader {
 public:
     // The text must outlive the reader. Texts and attribute values the reader hands out
     // are views into it or, where references had to be decoded, into copies the reader
     // keeps: all stay valid as long as both.
     XmlPullReader(const std::string& text, const XmlShapeLimits& limits);
+    // A document read from `source`, which must outlive the reader. Texts and attribute
+    // values it hands out stay valid until the caller next marks an element. A document
+    // that is not well-formed is read to its end before the error is thrown, so that the
+    // error is the one the same document in memory gives; the source's own errors pass
+    // through as they are.
+    XmlPullReader(XmlByteSource& source, const XmlShapeLimits& limits);
+    ~XmlPullReader();
+    XmlPullReader(const XmlPullReader&) = delete;
+    XmlPullReader& operator=(const XmlPullReader&) = delete;
 
     // Reads up to and including the start tag of the document element.
     void open_document();
@@ -65,6 +90,10 @@ public:
     // After the document element: only comments, processing instructions and whitespace
     // may follow.
     void close_document();
+    // Of a document read from a source: the bytes before the element opened last are no
+    // longer needed, nor any text or value handed out before it. Nothing for a text in
+    // memory.
+    void forget_before_element();
 
     // Of the element opened last.
     std::string_view name() const { return name_; }
@@ -72,9 +101,9 @@ public:
     template <std::size_t N> bool named(const char (&literal)[N]) const {
         return name_.size() == N - 1 && __builtin_memcmp(name_.data(), literal, N - 1) == 0;
     }
-    std::size_t offset() const { return static_cast<std::size_t>(tag_ - begin_); }
+    std::size_t offset() const { return offset_of(tag_); }
     // Bytes read so far: after next_child() returns false, the end of the end tag it read.
-    std::size_t position() const { return static_cast<std::size_t>(position_ - begin_); }
+    std::size_t position() const { return offset_of(position_); }
     // The value of an attribute (references decoded, line ends and tabs as spaces), if
     // the element has it.
     std::optional<std::string_view> attribute(std::string_view name);
@@ -86,6 +115,40 @@ private:
         bool empty; // written as <name/>: its end is already read
     };
 
+    // Thrown inside the reader when a markup runs past the bytes the window holds while the
+    // source has more: the step that met it starts again once more are read.
+    struct NeedMoreInput {};
+    static constexpr std::size_t READ_AHEAD = 16 * 1024;
+    static constexpr std::size_t MIN_READ = 256 * 1024;
+
+    std::size_t offset_of(const char* at) const {
+        return window_start_ + static_cast<std::size_t>(at - begin_);
+    }
+    bool can_read_more() const { return source_ != nullptr && !source_done_; }
+    // Before a step: reads on when fewer than READ_AHEAD bytes are left in the window.
+    void keep_reading_ahead() {
+        if (can_read_more() && end_ - position_ < static_cast<std::ptrdiff_t>(READ_AHEAD))
+            [[unlikely]] {
+            read_more();
+        }
+    }
+    // Reads more of the source into the window, first moving the bytes still needed into
+    // a fresh one when it has too little room left.
+    void read_more();
+    void move_window();
+    // Runs a step of reading until it needs no more of the document than the window holds.
+    template <typename Step> auto with_more_input(Step step) {
+        for (;;) {
+            try {
+                return step();
+            } catch (const NeedMoreInput&) {
+                read_more();
+            }
+        }
+    }
+    bool next_child_in_window();
+    void open_document_in_window();
+    void close_document_in_window();
     [[noreturn]] void fail(const char* at, const std::string& description) const;
     void expect_more(const char* at) const;
     [[noreturn, gnu::noinline]] void fail_at_end() const;
@@ -106,13 +169,31 @@ private:
         bool is_cdata = false; // taken as written, references and all
     };
     // Reads until the element open at `depth` (stack size) is closed; collects its first
-    // text if asked.
-    void finish_element(std::size_t depth, FirstText* first_text);
+    // text into first_text_ if asked.
+    void finish_element(std::size_t depth, bool collect_text);
 
+    // The document, or the window of it: its bytes from begin_ to end_, where a zero
+    // follows them, which ends every scan of a name or of spaces.
     const char* begin_;
     const char* position_;
     const char* end_;
     XmlShapeLimits limits_;
+    XmlByteSource* source_ = nullptr;
+    bool source_done_ = false;
+    struct WindowBuffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+    };
+    WindowBuffer window_;
+    // Windows moved out of since the last mark, which views may still point into; and
+    // one kept for the next move.
+    std::vector<WindowBuffer> retired_windows_;
+    WindowBuffer spare_window_;
+    std::size_t window_start_ = 0;        // the offset of begin_ in the document
+    const char* forget_before_ = nullptr; // bytes before it may be dropped
+    bool doctype_seen_ = false;
+    FirstText first_text_;
+    std::deque<std::string> closed_out_names_; // open elements' names dropped from the window
     std::size_t elements_ = 0;
     std::vector<OpenElement> open_;
 

@@ -1,11 +1,13 @@
 #include "analysis/analysis.hpp"
 
+#include "base/bounded_file.hpp"
 #include "base/error.hpp"
 #include "harmony/note_table.hpp"
 #include "musicxml/musicxml_reader.hpp"
 #include "provenance_checks.hpp"
 #include "scoring/breakdown_checks.hpp"
 #include "test_support.hpp"
+#include "xml/mxl_archive.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,16 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
             EXPECT_EQ(plain.time_signatures, score.time_signatures) << where;
             EXPECT_EQ(plain.measures, score.measures) << where;
             EXPECT_EQ(plain.realignments, score.realignments) << where;
+            // A compressed score read as it inflates is the score its document gives whole.
+            if (ext == ".mxl") {
+                const Score whole =
+                    parse_score_bytes(extract_mxl_root(read_bounded_file(entry.path())).text);
+                EXPECT_EQ(whole.elements, plain.elements) << where;
+                EXPECT_EQ(whole.time_signatures, plain.time_signatures) << where;
+                EXPECT_EQ(whole.measures, plain.measures) << where;
+                EXPECT_EQ(whole.parts, plain.parts) << where;
+                EXPECT_EQ(whole.report, plain.report) << where;
+            }
             // Each analysis also runs with its provenance, which must leave it alike and
             // name the notes behind every event truthfully.
             const AnalysisResult events = check_provenance(score, event_mode, where).first;

@@ -590,6 +590,79 @@ TEST(MxlArchive, LyingSizesAreNotTrusted) {
     }
 }
 
+// Overwrites the stated checksum of `member` in its local and central headers.
+void restate_crc(std::string& archive, const std::string& member, std::uint32_t crc) {
+    for (std::size_t at = archive.find(member); at != std::string::npos;
+         at = archive.find(member, at + 1)) {
+        std::size_t field = std::string::npos;
+        if (at >= 30 && archive.compare(at - 30, 4, "PK\x03\x04", 4) == 0) {
+            field = at - 30 + 14;
+        } else if (at >= 46 && archive.compare(at - 46, 4, "PK\x01\x02", 4) == 0) {
+            field = at - 46 + 16;
+        }
+        for (int i = 0; field != std::string::npos && i < 4; ++i) {
+            archive[field + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+        }
+    }
+}
+
+std::string read_stream(MxlRootStream& stream, std::size_t piece) {
+    std::string text;
+    std::string buffer(piece, '\0');
+    while (const std::size_t got = stream.read(buffer.data(), buffer.size())) {
+        text.append(buffer, 0, got);
+    }
+    return text;
+}
+
+TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
+    std::string body = SIMPLE;
+    body.insert(body.rfind('<'), std::string(3'000'000, ' '));
+    const std::string archive = zip_bytes(
+        {{"META-INF/container.xml", container("music/score.xml")}, {"music/score.xml", body}});
+    for (std::size_t piece : {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 22}) {
+        std::unique_ptr<MxlRootStream> stream = MxlRootStream::open(archive);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->member(), "music/score.xml");
+        EXPECT_EQ(stream->head(), body.substr(0, 4));
+        if (piece > 1) {
+            EXPECT_EQ(read_stream(*stream, piece), body);
+        } else {
+            EXPECT_EQ(read_stream(*stream, 1).substr(0, 100), body.substr(0, 100));
+        }
+    }
+    EXPECT_EQ(render(read_text(archive)), render(read_text(SIMPLE)));
+    // Past the cap, the stream stops there.
+    std::unique_ptr<MxlRootStream> capped = MxlRootStream::open(archive, 1u << 20);
+    EXPECT_THROW(read_stream(*capped, 4096), Error);
+}
+
+// A score whose archive lies about its document is refused, though the document reads
+// well, and with the error a whole read gives.
+TEST(MxlArchive, StreamedRootIsCheckedAtItsEnd) {
+    const std::string archive =
+        zip_bytes({{"META-INF/container.xml", container("score.xml")}, {"score.xml", SIMPLE}});
+    std::string wrong_crc = archive;
+    restate_crc(wrong_crc, "score.xml", 0x12345678);
+    std::string short_size = archive;
+    restate_size(short_size, "score.xml", static_cast<std::uint32_t>(SIMPLE.size() - 1));
+    std::string long_size = archive;
+    restate_size(long_size, "score.xml", static_cast<std::uint32_t>(SIMPLE.size() + 1));
+    for (const std::string& lying : {wrong_crc, short_size, long_size}) {
+        std::unique_ptr<MxlRootStream> stream = MxlRootStream::open(lying);
+        ASSERT_TRUE(stream);
+        EXPECT_THROW(read_stream(*stream, 4096), Error);
+        std::string whole_error;
+        try {
+            extract_mxl_root(lying);
+        } catch (const Error& error) {
+            whole_error = error.what();
+        }
+        ASSERT_FALSE(whole_error.empty());
+        EXPECT_NE(mxl_error(lying).find(whole_error), std::string::npos) << mxl_error(lying);
+    }
+}
+
 // The feature-suite scores, checked against values worked out by hand from the files.
 class FeatureSuite : public ::testing::Test {
 protected:

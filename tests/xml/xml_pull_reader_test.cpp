@@ -34,13 +34,56 @@ void dump_open_element(XmlPullReader& xml, std::string& out) {
     out += "]";
 }
 
-std::string dump_with_reader(std::string text) {
+// A document handed out a few bytes at a time, so that markup of every kind straddles
+// the end of what a reader has.
+class TrickleSource : public XmlByteSource {
+public:
+    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
+    std::size_t read(char* into, std::size_t room) override {
+        const std::size_t given = std::min({step_, room, text_.size() - at_});
+        text_.copy(into, given, at_);
+        at_ += given;
+        return given;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t step_;
+    std::size_t at_ = 0;
+};
+
+using TrickleSteps = std::vector<std::size_t>;
+const TrickleSteps EVERY_FEW_BYTES = {1, 7};
+
+template <typename Walk> std::string walk_in_memory(const std::string& text, Walk walk) {
     XmlPullReader xml(text, NO_LIMITS);
-    xml.open_document();
-    std::string out;
-    dump_open_element(xml, out);
-    xml.close_document();
-    return out;
+    return walk(xml);
+}
+
+// What `walk` makes of the document in memory; the same document read as it trickles in
+// must give the same.
+template <typename Walk>
+std::string walk_both_ways(const std::string& text, Walk walk, const TrickleSteps& steps) {
+    const std::string in_memory = walk_in_memory(text, walk);
+    for (std::size_t step : steps) {
+        TrickleSource source(text, step);
+        XmlPullReader xml(source, NO_LIMITS);
+        EXPECT_EQ(walk(xml), in_memory) << "read " << step << " bytes at a time: " << text;
+    }
+    return in_memory;
+}
+
+std::string dump_with_reader(const std::string& text, const TrickleSteps& steps = EVERY_FEW_BYTES) {
+    return walk_both_ways(
+        text,
+        [](XmlPullReader& xml) {
+            xml.open_document();
+            std::string out;
+            dump_open_element(xml, out);
+            xml.close_document();
+            return out;
+        },
+        steps);
 }
 
 // The same picture of pugixml's tree.
@@ -72,9 +115,8 @@ std::optional<std::string> dump_with_pugixml(const std::string& text) {
     return out;
 }
 
-std::optional<XmlReadError> read_error(std::string text, XmlShapeLimits limits = NO_LIMITS) {
+std::optional<XmlReadError> read_through(XmlPullReader& xml) {
     try {
-        XmlPullReader xml(text, limits);
         xml.open_document();
         xml.skip_rest();
         xml.close_document();
@@ -82,6 +124,25 @@ std::optional<XmlReadError> read_error(std::string text, XmlShapeLimits limits =
         return error;
     }
     return std::nullopt;
+}
+
+// The error of a document in memory; read as it trickles in, the document gives the same.
+std::optional<XmlReadError> read_error(const std::string& text, XmlShapeLimits limits = NO_LIMITS,
+                                       const TrickleSteps& steps = EVERY_FEW_BYTES) {
+    XmlPullReader in_memory(text, limits);
+    const std::optional<XmlReadError> error = read_through(in_memory);
+    for (std::size_t step : steps) {
+        TrickleSource source(text, step);
+        XmlPullReader trickled(source, limits);
+        const std::optional<XmlReadError> same = read_through(trickled);
+        EXPECT_EQ(same.has_value(), error.has_value()) << text;
+        if (same && error) {
+            EXPECT_EQ(same->kind, error->kind) << text;
+            EXPECT_EQ(same->offset, error->offset) << text;
+            EXPECT_EQ(same->description, error->description) << text;
+        }
+    }
+    return error;
 }
 
 TEST(XmlPullReader, WalksElementsAttributesAndText) {
@@ -262,7 +323,7 @@ TEST(XmlPullReader, AgreesWithPugixmlOnRandomAndBrokenDocuments) {
         for (auto name = open.rbegin(); name != open.rend(); ++name) {
             xml += "</" + *name + ">";
         }
-        ASSERT_EQ(dump_with_pugixml(xml), dump_with_reader(xml)) << xml;
+        ASSERT_EQ(dump_with_pugixml(xml), dump_with_reader(xml, {5})) << xml;
 
         for (int edit = 0; edit < 20; ++edit) {
             std::string broken = xml;
@@ -275,8 +336,11 @@ TEST(XmlPullReader, AgreesWithPugixmlOnRandomAndBrokenDocuments) {
             }
             std::optional<std::string> ours;
             try {
-                ours = dump_with_reader(broken);
+                ours = dump_with_reader(broken, {5});
             } catch (const XmlReadError&) {
+            }
+            if (!ours) {
+                read_error(broken, NO_LIMITS, {5});
             }
             if (ours && !has_reference_beyond_unicode(broken)) {
                 ++accepted_edits;
@@ -285,6 +349,57 @@ TEST(XmlPullReader, AgreesWithPugixmlOnRandomAndBrokenDocuments) {
         }
     }
     EXPECT_GT(accepted_edits, 100); // the edits did not all break the documents
+}
+
+// Records read one by one, each marked when it opens, with a view of its attribute kept
+// while its children are read: the reader moves its window under records far longer than
+// a read, and still gives every value and offset as the document in memory does.
+TEST(XmlPullReader, ReadsALongDocumentAsItArrivesRecordByRecord) {
+    std::string text = "<?xml version=\"1.0\"?>\n<r>";
+    for (int i = 0; i < 30'000; ++i) {
+        text += "<m n=\"" + std::to_string(i) + "\"><t>value " + std::to_string(i * 7) +
+                "</t><u a='x'/></m>\n";
+        if (i == 9'000) {
+            text += "<m n=\"long\"><t>" + std::string(700'000, 'x') + "</t></m>";
+        }
+        if (i == 20'000) {
+            text += "<!--" + std::string(300'000, '-' + 1) + "--><m n=\"" +
+                    std::string(400'000, 'a') + "\"/>";
+        }
+    }
+    text += "</r>";
+    auto walk = [](XmlPullReader& xml) {
+        std::string out;
+        xml.open_document();
+        while (xml.next_child()) {
+            xml.forget_before_element();
+            const std::size_t offset = xml.offset();
+            const std::string_view number = xml.attribute("n").value_or("");
+            std::string values;
+            while (xml.next_child()) {
+                if (xml.named("t")) {
+                    values += xml.text().substr(0, 12);
+                } else {
+                    xml.skip_rest();
+                }
+            }
+            out += std::to_string(offset) + ":" + std::string(number.substr(0, 12)) + "=" + values +
+                   ";";
+        }
+        xml.close_document();
+        return out;
+    };
+    const std::string in_memory = walk_in_memory(text, walk);
+    for (std::size_t step : {std::size_t{4096}, std::size_t{1} << 20}) {
+        TrickleSource source(text, step);
+        XmlPullReader xml(source, NO_LIMITS);
+        EXPECT_EQ(walk(xml), in_memory) << "read " << step << " bytes at a time";
+    }
+    // What follows the document element is read and checked too.
+    const std::string second_element = text + "<r/>";
+    TrickleSource broken_source(second_element, 4096);
+    XmlPullReader broken(broken_source, NO_LIMITS);
+    EXPECT_THROW(walk(broken), XmlReadError);
 }
 
 std::string score_with(const std::string& inside_direction) {
