@@ -10,6 +10,8 @@
 #include "musicxml/musicxml_reader.hpp"
 #include "score/event_map.hpp"
 #include "score/score.hpp"
+#include "xml/mxl_archive.hpp"
+#include "xml/xml_pull_reader.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +173,79 @@ inline void check_analysis_file_round_trip(const EventMap& events) {
     }
     if (!same_events(again, events)) {
         fail("a saved analysis loads back as different events:\n" + saved);
+    }
+}
+
+// A document handed out `step` bytes at a time.
+class TrickleSource : public XmlByteSource {
+public:
+    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
+    std::size_t read(char* into, std::size_t room) override {
+        const std::size_t given = std::min({step_, room, text_.size() - at_});
+        text_.copy(into, given, at_);
+        at_ += given;
+        return given;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t step_;
+    std::size_t at_ = 0;
+};
+
+// Every element's name, offset, attribute "number" and, below the third level, text, with
+// each second-level element marked as a record; and the error, if any, in full.
+inline void walk_element(XmlPullReader& xml, std::size_t depth, std::string& out) {
+    if (depth == 2) {
+        xml.forget_before_element();
+    }
+    out += std::string(xml.name()) + "@" + std::to_string(xml.offset());
+    if (std::optional<std::string_view> number = xml.attribute("number")) {
+        out += "#" + std::string(*number);
+    }
+    if (depth >= 3) {
+        out += "=" + std::string(xml.text()) + ";";
+        return;
+    }
+    out += "[";
+    while (xml.next_child()) {
+        walk_element(xml, depth + 1, out);
+    }
+    out += "]";
+}
+
+inline std::string walk_document(XmlPullReader& xml) {
+    std::string out;
+    try {
+        xml.open_document();
+        walk_element(xml, 1, out);
+        xml.close_document();
+    } catch (const XmlReadError& error) {
+        out += "!" + std::to_string(static_cast<int>(error.kind)) + "@" +
+               std::to_string(error.offset) + ":" + error.description;
+    }
+    return out;
+}
+
+// The pull reader reads a document that arrives in pieces as it reads it whole.
+inline void check_streamed_reading(const std::string& text) {
+    constexpr XmlShapeLimits LIMITS = {100'000, 200};
+    XmlPullReader whole(text, LIMITS);
+    const std::string expected = walk_document(whole);
+    TrickleSource source(text, 1 + text.size() % 13);
+    XmlPullReader streamed(source, LIMITS);
+    if (walk_document(streamed) != expected) {
+        fail("a document read in pieces reads otherwise than whole");
+    }
+}
+
+// A compressed score read as it inflates is the score its document gives whole.
+inline void check_streamed_score(const std::string& archive, const Score& streamed) {
+    const Score whole = parse_score_bytes(extract_mxl_root(archive).text, ReadDetail::Sources);
+    if (whole.elements != streamed.elements || whole.measures != streamed.measures ||
+        whole.time_signatures != streamed.time_signatures || whole.parts != streamed.parts ||
+        whole.sources != streamed.sources || !(whole.report == streamed.report)) {
+        fail("a compressed score read as it inflates differs from its document read whole");
     }
 }
 

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tonvale::looks_like_zip(bytes)) {
         return -1; // archives are the mxl target's
     }
+    tonvale::fuzz::check_streamed_reading(bytes);
     try {
         const tonvale::Score score =
             tonvale::parse_score_bytes(bytes, tonvale::ReadDetail::Sources);

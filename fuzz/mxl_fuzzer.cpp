@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const tonvale::Score score =
             tonvale::parse_score_bytes(bytes, tonvale::ReadDetail::Sources);
         tonvale::fuzz::check_measures(score);
+        tonvale::fuzz::check_streamed_score(bytes, score);
         tonvale::fuzz::check_sources_and_report(bytes, score);
         tonvale::fuzz::check_timeline_round_trip(score);
         tonvale::fuzz::check_annotation_round_trip(bytes, score);
