@@ -284,15 +284,17 @@ Score read_document(XmlPullReader& xml, const XmlSourceLocation& location, ReadD
     }
 }
 
-Score parse_musicxml(std::string& text, ReadDetail detail) {
-    // Lines in messages count in the text as read; a document converted from UTF-16 or
-    // UTF-32 has other lines, so its messages give none.
-    XmlSourceLocation location;
-    if (!convert_xml_to_utf8(text)) {
-        location = XmlSourceLocation(text);
+Score parse_musicxml(const std::string& text, ReadDetail detail) {
+    if (!is_ascii_compatible_xml(text)) {
+        // Lines in messages count in the text as read; a document converted from UTF-16
+        // or UTF-32 has other lines, so its messages give none.
+        std::string converted = text;
+        convert_xml_to_utf8(converted);
+        XmlPullReader xml(converted, SCORE_SHAPE);
+        return read_document(xml, XmlSourceLocation(), detail);
     }
     XmlPullReader xml(text, SCORE_SHAPE);
-    return read_document(xml, location, detail);
+    return read_document(xml, XmlSourceLocation(text), detail);
 }
 
 // The root document of an archive read as it inflates, measure by measure, so that it is
@@ -314,15 +316,14 @@ std::optional<Score> parse_mxl_streamed(std::string_view archive, ReadDetail det
 
 } // namespace
 
-Score parse_score_bytes(std::string bytes, ReadDetail detail) {
+Score parse_score_bytes(const std::string& bytes, ReadDetail detail) {
     if (!looks_like_zip(bytes)) {
         return parse_musicxml(bytes, detail);
     }
     if (std::optional<Score> streamed = parse_mxl_streamed(bytes, detail)) {
         return std::move(*streamed);
     }
-    MxlRootDocument root = extract_mxl_root(bytes);
-    bytes = std::string();
+    const MxlRootDocument root = extract_mxl_root(bytes);
     try {
         return parse_musicxml(root.text, detail);
     } catch (Error& error) {

@@ -26,8 +26,7 @@ enum class ReadDetail {
 // read or that breaks the bounds of input_limits.hpp.
 Score read_score(const std::filesystem::path& path, ReadDetail detail = ReadDetail::Timeline);
 
-// The same for bytes already in memory (the buffer is consumed). Errors carry no file
-// name.
-Score parse_score_bytes(std::string bytes, ReadDetail detail = ReadDetail::Timeline);
+// The same for bytes already in memory. Errors carry no file name.
+Score parse_score_bytes(const std::string& bytes, ReadDetail detail = ReadDetail::Timeline);
 
 } // namespace tonvale

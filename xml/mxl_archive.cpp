@@ -16,6 +16,8 @@ namespace tonvale {
 namespace {
 
 constexpr std::size_t READ_CHUNK = 256 * 1024;
+// The compressed bytes a stream inflates at a time.
+constexpr std::size_t COMPRESSED_PIECE = 64 * 1024;
 // Deflate cannot expand data by more than about 1032 to 1; a stated size beyond this
 // multiple of the compressed size is a lie and must not drive an allocation.
 constexpr std::uint64_t MAX_DEFLATE_RATIO = 1100;
@@ -94,13 +96,12 @@ LocatedMember locate_member(zip_t* archive, const std::string& name) {
 }
 
 // The raw deflate stream of a member, read whole: it lies within the archive.
-template <typename Bytes>
-Bytes compressed_bytes(zip_t* archive, const LocatedMember& member, const std::string& name,
-                       std::size_t archive_bytes) {
+std::string compressed_bytes(zip_t* archive, const LocatedMember& member, const std::string& name,
+                             std::size_t archive_bytes) {
     if (member.stat.comp_size > archive_bytes) {
         broken("\"" + name + "\" states more compressed bytes than the archive holds");
     }
-    Bytes compressed(static_cast<std::size_t>(member.stat.comp_size), '\0');
+    std::string compressed(static_cast<std::size_t>(member.stat.comp_size), '\0');
     MemberPtr raw(zip_fopen_index(archive, member.index, ZIP_FL_COMPRESSED));
     if (!raw || zip_fread(raw.get(), compressed.data(), compressed.size()) !=
                     static_cast<zip_int64_t>(compressed.size())) {
@@ -117,7 +118,7 @@ std::string inflate_member(zip_t* archive, const LocatedMember& member, const st
                            std::size_t archive_bytes, std::size_t max_bytes,
                            std::size_t spare_percent) {
     const zip_stat_t& stat = member.stat;
-    const auto compressed = compressed_bytes<std::string>(archive, member, name, archive_bytes);
+    const auto compressed = compressed_bytes(archive, member, name, archive_bytes);
     const std::size_t room = plausible_size(stat, max_bytes) + 1;
     std::string text;
     text.reserve(room + room / 100 * spare_percent);
@@ -269,6 +270,8 @@ MxlRootDocument extract_mxl_root(std::string_view archive, std::size_t max_uncom
 }
 
 struct MxlRootStream::Inflater {
+    ArchivePtr archive;
+    MemberPtr raw; // the member's compressed bytes
     z_stream stream{};
     Inflater() {
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
@@ -289,18 +292,32 @@ std::unique_ptr<MxlRootStream> MxlRootStream::open(std::string_view archive,
     if (!located.deflated()) {
         return nullptr;
     }
+    if (located.stat.comp_size > archive.size()) {
+        broken("\"" + member + "\" states more compressed bytes than the archive holds");
+    }
     std::unique_ptr<MxlRootStream> stream(new MxlRootStream);
-    stream->compressed_ =
-        compressed_bytes<std::vector<char>>(zip.get(), located, member, archive.size());
+    stream->inflater_ = std::make_unique<Inflater>();
+    stream->inflater_->raw.reset(zip_fopen_index(zip.get(), located.index, ZIP_FL_COMPRESSED));
+    if (!stream->inflater_->raw) {
+        broken("cannot read \"" + member + "\": " + zip_strerror(zip.get()));
+    }
+    stream->inflater_->archive = std::move(zip);
     stream->member_ = std::move(member);
     stream->stated_size_ = located.stat.size;
     stream->stated_crc_ = static_cast<std::uint32_t>(located.stat.crc);
     stream->max_bytes_ = max_uncompressed;
-    stream->inflater_ = std::make_unique<Inflater>();
-    z_stream& z = stream->inflater_->stream;
-    z.next_in = reinterpret_cast<Bytef*>(stream->compressed_.data());
-    z.avail_in = static_cast<uInt>(stream->compressed_.size());
+    stream->compressed_.resize(COMPRESSED_PIECE);
     return stream;
+}
+
+void MxlRootStream::read_compressed() {
+    z_stream& z = inflater_->stream;
+    const zip_int64_t got = zip_fread(inflater_->raw.get(), compressed_.data(), compressed_.size());
+    if (got < 0) {
+        broken("cannot read \"" + member_ + "\": " + zip_file_strerror(inflater_->raw.get()));
+    }
+    z.next_in = reinterpret_cast<Bytef*>(compressed_.data());
+    z.avail_in = static_cast<uInt>(got);
 }
 
 MxlRootStream::~MxlRootStream() = default;
@@ -335,6 +352,9 @@ std::size_t MxlRootStream::inflate(char* into, std::size_t room) {
     room = std::min<std::size_t>(room, 1U << 30);
     std::size_t got = 0;
     while (got == 0 && !ended_ && room > 0) {
+        if (z.avail_in == 0) {
+            read_compressed();
+        }
         z.next_out = reinterpret_cast<Bytef*>(into);
         z.avail_out = static_cast<uInt>(room);
         const int status = ::inflate(&z, Z_NO_FLUSH);

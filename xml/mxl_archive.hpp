@@ -43,6 +43,7 @@ class MxlRootStream : public XmlByteSource {
 public:
     // The stream, or none when the root member is not deflated with its sizes and checksum
     // stated: extract_mxl_root then reads it whole. Throws Error as extract_mxl_root does.
+    // The archive's bytes must outlive the stream, which reads its member from them.
     static std::unique_ptr<MxlRootStream>
     open(std::string_view archive,
          std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES);
@@ -58,10 +59,12 @@ private:
     struct Inflater;
     MxlRootStream() = default;
     std::size_t inflate(char* into, std::size_t room);
+    // Refills the inflater's input from the member's compressed bytes.
+    void read_compressed();
 
     std::string member_;
-    std::vector<char> compressed_;
     std::unique_ptr<Inflater> inflater_;
+    std::vector<char> compressed_; // the piece of the raw deflate stream being inflated
     std::uint64_t stated_size_ = 0;
     std::uint32_t stated_crc_ = 0;
     std::size_t max_bytes_ = 0;
