@@ -47,6 +47,7 @@ int main() {
                 "read MB/s", "mem MB/s", "src MB/s", "pugi MB/s", "read/pugi", "mem/pugi",
                 "src/mem");
     double worst_read = 0;
+    double worst_plain_read = 0;
     double worst_memory = 0;
     double worst_sources = 0;
     for (const fs::path& path : files) {
@@ -80,6 +81,9 @@ int main() {
                                 }));
             }
             worst_read = std::max(worst_read, read / bare);
+            if (path.extension() != ".mxl") {
+                worst_plain_read = std::max(worst_plain_read, read / bare);
+            }
             worst_memory = std::max(worst_memory, memory / bare);
             worst_sources = std::max(worst_sources, sources / memory);
             std::printf("%-52s %7.2f %7zu %9.1f %9.1f %9.1f %9.1f %10.2f %10.2f %10.2f\n",
@@ -90,8 +94,9 @@ int main() {
             std::printf("%-52s error: %s\n", path.filename().c_str(), error.what());
         }
     }
-    std::printf("worst ratios to the bare parse (target <= 2): read %.2f (with unzip for .mxl), "
-                "memory %.2f; reading the sources costs at most %.0f%% more\n",
-                worst_read, worst_memory, 100 * (worst_sources - 1));
+    std::printf("worst ratios to the bare parse: plain documents read from the file %.2f "
+                "(target <= 1.2); read %.2f with unzip for .mxl (target <= 2), memory %.2f; "
+                "reading the sources costs at most %.0f%% more\n",
+                worst_plain_read, worst_read, worst_memory, 100 * (worst_sources - 1));
     return 0;
 }
