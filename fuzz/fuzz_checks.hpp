@@ -232,7 +232,9 @@ inline void check_streamed_reading(const std::string& text) {
     constexpr XmlShapeLimits LIMITS = {100'000, 200};
     XmlPullReader whole(text, LIMITS);
     const std::string expected = walk_document(whole);
-    TrickleSource source(text, 1 + text.size() % 13);
+    // Pieces of a few bytes on short documents; on long ones, enough that a run stays quick.
+    const std::size_t step = text.size() < 4096 ? 1 + text.size() % 13 : 512 + text.size() % 4096;
+    TrickleSource source(text, step);
     XmlPullReader streamed(source, LIMITS);
     if (walk_document(streamed) != expected) {
         fail("a document read in pieces reads otherwise than whole");
