@@ -27,6 +27,9 @@ struct Outputs {
 
 int analyze(const AnalyzeRequest& request) {
     AnalysisSession session;
+    // Spelled as written, the annotated score needs the score in full and every event's
+    // notes: read and recorded with the analysis, the score is read and analysed once.
+    session.set_read_in_full(request.annotate_path && !request.annotation.analysis_spelling);
     open_input(session, request.analysis, request.display, request.input);
 
     Outputs outputs;

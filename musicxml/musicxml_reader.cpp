@@ -305,6 +305,26 @@ Score parse_score_bytes(std::string bytes, ReadDetail detail) {
     }
 }
 
+ArchivedScore read_archive_keeping_root(std::string_view archive, ReadDetail detail,
+                                        std::size_t spare_percent) {
+    ArchivedScore read;
+    read.root = extract_mxl_root(archive, input_limits::MAX_MXL_UNCOMPRESSED_BYTES, spare_percent);
+    try {
+        // The reader converts a document in UTF-16 or UTF-32 in place; the kept one stays
+        // as it came.
+        if (is_ascii_compatible_xml(read.root.text)) {
+            read.score = parse_musicxml(read.root.text, detail);
+        } else {
+            std::string converted = read.root.text;
+            read.score = parse_musicxml(converted, detail);
+        }
+    } catch (Error& error) {
+        error.add_member(read.root.member);
+        throw;
+    }
+    return read;
+}
+
 Score read_score(const std::filesystem::path& path, ReadDetail detail) {
     try {
         return parse_score_bytes(read_bounded_file(path), detail);

@@ -4,6 +4,7 @@
 
 #include "harmony/chord_templates.hpp"
 #include "harmony/note_table.hpp"
+#include "xml/mxl_archive.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,59 @@ TEST(AnalysisSession, AnnotatedScoreSpellsAsWrittenUnlessAskedForTheAnalysisSpel
     const std::string written = session.annotated_score({});
     EXPECT_EQ(written.find(sharp), std::string::npos);
     EXPECT_NE(written.find(flat), std::string::npos);
+}
+
+// Read in full, a session holds one score, records every event's notes as it analyses, and
+// annotates as after a plain load: the first annotation written into the document it read,
+// the next ones into the document inflated again, as an archive or as a document.
+TEST(AnalysisSession, ReadInFullAnnotatesAsAfterAPlainLoad) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    struct Case {
+        std::filesystem::path score;
+        AnnotationOptions options;
+        AnnotatedFileKind kind;
+    };
+    const std::filesystem::path beethoven =
+        testing::corpus_dir() / "orchestral/Beethoven_Op.21_1.mxl";
+    const std::vector<Case> cases = {
+        {beethoven, {}, AnnotatedFileKind::AsTheScore},
+        {beethoven,
+         {.show_strength = true, .mark_non_drive_events = true},
+         AnnotatedFileKind::Document},
+        {testing::corpus_dir() / "asap-piano/Chopin__Berceuse_op_57__xml_score.musicxml",
+         {},
+         AnnotatedFileKind::Archive},
+        {testing::fixtures_dir() / "voices-rests-and-held-notes.musicxml",
+         {},
+         AnnotatedFileKind::AsTheScore},
+    };
+    // Archives are compared by their root documents: a member's time is the time of writing.
+    auto document_of = [](const std::string& file) {
+        return looks_like_zip(file) ? extract_mxl_root(file).text : file;
+    };
+    for (const Case& c : cases) {
+        AnalysisSession plain;
+        plain.load_input(c.score);
+        AnalysisSession full;
+        full.set_read_in_full(true);
+        full.load_input(c.score);
+        EXPECT_EQ(full.detailed_score(), &*full.score()) << c.score;
+        ASSERT_NE(full.provenance(), nullptr) << c.score;
+        EXPECT_EQ(*full.provenance(), *plain.provenance()) << c.score;
+        EXPECT_EQ(full.detailed_score()->sources, plain.detailed_score()->sources) << c.score;
+        EXPECT_EQ(full.listing_text(), plain.listing_text()) << c.score;
+        const std::string expected = document_of(plain.annotated_score(c.options, c.kind));
+        for (int time = 0; time < 2; ++time) {
+            const std::string annotated = full.annotated_score(c.options, c.kind);
+            EXPECT_EQ(looks_like_zip(annotated), c.kind == AnnotatedFileKind::Archive ||
+                                                     (c.kind == AnnotatedFileKind::AsTheScore &&
+                                                      c.score.extension() == ".mxl"))
+                << c.score;
+            EXPECT_EQ(document_of(annotated), expected) << c.score << " time " << time;
+        }
+    }
 }
 
 } // namespace
