@@ -120,7 +120,7 @@ int main() {
                                    tonvale::analyze_score(score, tonvale::AnalysisOptions{});
                                }));
             tonvale::AnalysisSession session;
-            session.set_read_in_full(true);
+            session.set_score_uses({.annotation = true, .in_full = true});
             session.load_input(path);
             events = session.analyzed_events()->size();
             annotate = std::min(annotate, seconds([&] { session.annotated_score({}); }));

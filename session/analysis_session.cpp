@@ -52,15 +52,15 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
     std::optional<MxlRootDocument> root;
     try {
         bytes = read_bounded_file(path);
-        if (read_in_full_ && looks_like_zip(bytes)) {
+        const ReadDetail detail = uses_.in_full ? ReadDetail::Sources : ReadDetail::Timeline;
+        if (uses_.annotation && looks_like_zip(bytes)) {
             // The annotation writes into the document as read: inflated once, for both.
             ArchivedScore archived =
-                read_archive_keeping_root(bytes, ReadDetail::Sources, ANNOTATION_SPARE_PERCENT);
+                read_archive_keeping_root(bytes, detail, ANNOTATION_SPARE_PERCENT);
             read = std::move(archived.score);
             root = std::move(archived.root);
         } else {
-            read = parse_score_bytes(bytes,
-                                     read_in_full_ ? ReadDetail::Sources : ReadDetail::Timeline);
+            read = parse_score_bytes(bytes, detail);
         }
     } catch (Error& error) {
         error.add_file(path.string());
@@ -173,7 +173,7 @@ void AnalysisSession::analyze() {
         }
         // Names as written need the notes of every event: recorded on the way, not by
         // analysing twice.
-        const bool record_notes = display_.names_as_written || read_in_full_;
+        const bool record_notes = display_.names_as_written || uses_.in_full;
         EventProvenance notes;
         AnalysisResult result = analyze_score(*score_, options_, record_notes ? &notes : nullptr);
         if (record_notes) {

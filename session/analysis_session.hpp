@@ -56,11 +56,17 @@ public:
     // (bars as printed, names as written, for events analysed from a score); null otherwise.
     const EventLabels* event_labels() const { return labels_ ? &*labels_ : nullptr; }
 
-    // Whether the next score loaded is read in full at once (see detailed_score) and its
-    // analyses record the notes of every event on the way (see provenance): for a session
-    // that will ask for both anyway, as for a score annotated with the names as written,
-    // which then holds one score instead of two and analyses it once.
-    void set_read_in_full(bool in_full) { read_in_full_ = in_full; }
+    // What will be asked of the next scores loaded, readied as they are read so that each is
+    // read once: with `annotation`, the root document of a .mxl is kept as inflated for the
+    // first annotated score, which writes into it; `in_full` reads the score in full at once
+    // (see detailed_score) and has its analyses record every event's notes on the way (see
+    // provenance), as an annotated score spelled as written needs: the session then holds
+    // one score instead of two and analyses it once.
+    struct ScoreUses {
+        bool annotation = false;
+        bool in_full = false;
+    };
+    void set_score_uses(const ScoreUses& uses) { uses_ = uses; }
 
     // Reads a MusicXML score and makes it the loaded score; no analysis yet.
     void load_score(const std::filesystem::path& path);
@@ -157,7 +163,7 @@ public:
     std::optional<Key> score_main_key() const;
     // The notes behind each current event when they were analysed from the loaded score or
     // timeline, worked out the first time they are asked for by analysing it again with the
-    // same options (or recorded by the analysis, see set_read_in_full); nullptr for the
+    // same options (or recorded by the analysis, see set_score_uses); nullptr for the
     // events of an analysis file, which keeps no notes.
     const EventProvenance* provenance() const;
     // The loaded score read in full: with every note's part, staff, voice and ties, and the
@@ -195,13 +201,13 @@ private:
     AnalysisOptions options_;
     std::optional<RuleParams> rule_params_;
     DisplayOptions display_;
-    bool read_in_full_ = false;
+    ScoreUses uses_;
 
     std::optional<std::filesystem::path> score_path_;
     std::optional<Score> score_;
     std::string score_file_bytes_; // the loaded score file as read, for annotating it
-    // The root document of a .mxl score read in full, as read, for the first annotation,
-    // which writes into it; later ones inflate it again.
+    // The root document of a .mxl score loaded for an annotation, as read, for the first
+    // annotation, which writes into it; later ones inflate it again.
     mutable std::optional<MxlRootDocument> root_document_;
     std::optional<InputKind> input_kind_;
     std::optional<std::filesystem::path> input_path_;
