@@ -92,10 +92,6 @@ std::optional<Insertion> version_4_declaration(const std::string& document) {
     return Insertion{start + static_cast<std::size_t>(found.position(2)), "4.0", value.size()};
 }
 
-// The spare room, in percent of the document, its marks fit into in all but very dense
-// scores (a few percent with strengths), so that it grows without moving.
-constexpr std::size_t MARKS_SPARE_PERCENT = 8;
-
 // Puts each insertion's text before its byte (all replacing nothing, in byte order),
 // inside the document itself: it grows once, and every byte moves at most once, from the
 // last insertion to the first. The text of the first of several at one place comes first.
@@ -197,15 +193,23 @@ std::string annotate_score_file(const std::string& file_bytes, const Score& scor
                                 const AnnotationOptions& options, AnnotatedFileKind kind) {
     if (!looks_like_zip(file_bytes)) {
         std::string document;
-        document.reserve(file_bytes.size() + file_bytes.size() / 100 * MARKS_SPARE_PERCENT);
+        document.reserve(file_bytes.size() + file_bytes.size() / 100 * ANNOTATION_SPARE_PERCENT);
         document.assign(file_bytes);
         std::string annotated = annotate_document(std::move(document), score, marks, options);
         return kind == AnnotatedFileKind::Archive
                    ? new_mxl_archive(std::string(ARCHIVED_DOCUMENT), annotated)
                    : annotated;
     }
-    MxlRootDocument root =
-        extract_mxl_root(file_bytes, input_limits::MAX_MXL_UNCOMPRESSED_BYTES, MARKS_SPARE_PERCENT);
+    return annotate_score_archive(file_bytes,
+                                  extract_mxl_root(file_bytes,
+                                                   input_limits::MAX_MXL_UNCOMPRESSED_BYTES,
+                                                   ANNOTATION_SPARE_PERCENT),
+                                  score, marks, options, kind);
+}
+
+std::string annotate_score_archive(const std::string& archive, MxlRootDocument root,
+                                   const Score& score, const std::vector<EventMark>& marks,
+                                   const AnnotationOptions& options, AnnotatedFileKind kind) {
     std::string annotated;
     try {
         annotated = annotate_document(std::move(root.text), score, marks, options);
@@ -214,7 +218,7 @@ std::string annotate_score_file(const std::string& file_bytes, const Score& scor
     }
     return kind == AnnotatedFileKind::Document
                ? annotated
-               : replace_mxl_member(file_bytes, root.member, annotated);
+               : replace_mxl_member(archive, root.member, annotated);
 }
 
 std::filesystem::path annotated_score_path(const std::filesystem::path& score_path) {

@@ -2,7 +2,9 @@
 
 #include "annotate/event_marks.hpp"
 #include "score/score.hpp"
+#include "xml/mxl_archive.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +45,18 @@ std::string annotate_score_file(const std::string& file_bytes, const Score& scor
                                 const std::vector<EventMark>& marks,
                                 const AnnotationOptions& options,
                                 AnnotatedFileKind kind = AnnotatedFileKind::AsTheScore);
+
+// The room, in percent of the document, that its marks fit into in all but very dense scores
+// (a few percent with strengths), so that it grows without moving.
+constexpr std::size_t ANNOTATION_SPARE_PERCENT = 8;
+
+// The same for a .mxl archive whose root document `root` is inflated already (unchanged, best
+// with ANNOTATION_SPARE_PERCENT of room after it): the marks are written into it, so it is
+// consumed.
+std::string annotate_score_archive(const std::string& archive, MxlRootDocument root,
+                                   const Score& score, const std::vector<EventMark>& marks,
+                                   const AnnotationOptions& options,
+                                   AnnotatedFileKind kind = AnnotatedFileKind::AsTheScore);
 
 // "<score>-tonvale.mxl" beside a .mxl score, "<score>-tonvale.musicxml" beside any other.
 std::filesystem::path annotated_score_path(const std::filesystem::path& score_path);

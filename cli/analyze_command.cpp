@@ -27,6 +27,11 @@ struct Outputs {
 
 int analyze(const AnalyzeRequest& request) {
     AnalysisSession session;
+    // Readied as it is read, the score is read and analysed once for its annotation too
+    // (spelled as written, it needs the score in full and every event's notes).
+    session.set_score_uses(
+        {.annotation = request.annotate_path.has_value(),
+         .in_full = request.annotate_path && !request.annotation.analysis_spelling});
     open_input(session, request.analysis, request.display, request.input);
 
     Outputs outputs;

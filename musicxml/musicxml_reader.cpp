@@ -332,6 +332,19 @@ Score parse_score_bytes(const std::string& bytes, ReadDetail detail) {
     }
 }
 
+ArchivedScore read_archive_keeping_root(std::string_view archive, ReadDetail detail,
+                                        std::size_t spare_percent) {
+    ArchivedScore read;
+    read.root = extract_mxl_root(archive, input_limits::MAX_MXL_UNCOMPRESSED_BYTES, spare_percent);
+    try {
+        read.score = parse_musicxml(read.root.text, detail);
+    } catch (Error& error) {
+        error.add_member(read.root.member);
+        throw;
+    }
+    return read;
+}
+
 Score read_score(const std::filesystem::path& path, ReadDetail detail) {
     try {
         return parse_score_bytes(read_bounded_file(path), detail);

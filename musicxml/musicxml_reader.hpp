@@ -1,9 +1,12 @@
 #pragma once
 
 #include "score/score.hpp"
+#include "xml/mxl_archive.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tonvale {
 
@@ -28,5 +31,19 @@ Score read_score(const std::filesystem::path& path, ReadDetail detail = ReadDeta
 
 // The same for bytes already in memory. Errors carry no file name.
 Score parse_score_bytes(const std::string& bytes, ReadDetail detail = ReadDetail::Timeline);
+
+// A score read from a .mxl archive, with the root document it was read from.
+struct ArchivedScore {
+    Score score;
+    // As inflated and unchanged (a document in UTF-16 or UTF-32 is read from a converted
+    // copy), with room to grow (see read_archive_keeping_root).
+    MxlRootDocument root;
+};
+
+// Reads a .mxl archive held in memory as parse_score_bytes does, keeping the inflated root
+// document for a caller that then writes into it: inflated once, with `spare_percent` of its
+// size free after it (see extract_mxl_root).
+ArchivedScore read_archive_keeping_root(std::string_view archive, ReadDetail detail,
+                                        std::size_t spare_percent);
 
 } // namespace tonvale

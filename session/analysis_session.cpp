@@ -14,6 +14,7 @@
 #include "scoring/review_text.hpp"
 #include "session/internal/printed_places.hpp"
 #include "session/internal/written_names.hpp"
+#include "xml/mxl_archive.hpp"
 
 #include <exception>
 #include <map>
@@ -48,14 +49,25 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
     // whatever happened to it on disk since.
     std::string bytes;
     Score read;
+    std::optional<MxlRootDocument> root;
     try {
         bytes = read_bounded_file(path);
-        read = parse_score_bytes(bytes);
+        const ReadDetail detail = uses_.in_full ? ReadDetail::Sources : ReadDetail::Timeline;
+        if (uses_.annotation && looks_like_zip(bytes)) {
+            // The annotation writes into the document as read: inflated once, for both.
+            ArchivedScore archived =
+                read_archive_keeping_root(bytes, detail, ANNOTATION_SPARE_PERCENT);
+            read = std::move(archived.score);
+            root = std::move(archived.root);
+        } else {
+            read = parse_score_bytes(bytes, detail);
+        }
     } catch (Error& error) {
         error.add_file(path.string());
         throw;
     }
     score_ = std::move(read);
+    root_document_ = std::move(root);
     detailed_score_.reset();
     forget_score_analysis();
     human_.reset();
@@ -68,6 +80,7 @@ void AnalysisSession::load_score(const std::filesystem::path& path) {
 void AnalysisSession::load_timeline_json(const std::filesystem::path& path) {
     Score read = read_timeline_json(path);
     score_ = std::move(read);
+    root_document_.reset();
     detailed_score_.reset();
     forget_score_analysis();
     human_.reset();
@@ -160,10 +173,10 @@ void AnalysisSession::analyze() {
         }
         // Names as written need the notes of every event: recorded on the way, not by
         // analysing twice.
+        const bool record_notes = display_.names_as_written || uses_.in_full;
         EventProvenance notes;
-        AnalysisResult result =
-            analyze_score(*score_, options_, display_.names_as_written ? &notes : nullptr);
-        if (display_.names_as_written) {
+        AnalysisResult result = analyze_score(*score_, options_, record_notes ? &notes : nullptr);
+        if (record_notes) {
             provenance_ = std::move(notes);
         }
         events_ = std::move(result.events);
@@ -331,7 +344,7 @@ const Score* AnalysisSession::detailed_score() const {
     if (!score_) {
         return nullptr;
     }
-    if (score_file_bytes_.empty()) {
+    if (score_file_bytes_.empty() || score_->report.with_sources) {
         return &*score_;
     }
     if (!detailed_score_) {
@@ -357,11 +370,16 @@ std::string AnalysisSession::annotated_score(const AnnotationOptions& options,
     if (options.numerals && !functions_) {
         throw Error("Numerals in the annotated score need the functional reading.");
     }
-    return annotate_score_file(score_file_bytes_, *score_,
-                               event_marks(*events_, onsets_, options_.custom_strength_map,
-                                           rule_params_, written ? &*written : nullptr,
-                                           options.numerals ? &*functions_ : nullptr),
-                               options, kind);
+    const std::vector<EventMark> marks =
+        event_marks(*events_, onsets_, options_.custom_strength_map, rule_params_,
+                    written ? &*written : nullptr, options.numerals ? &*functions_ : nullptr);
+    if (root_document_) {
+        MxlRootDocument root = std::move(*root_document_);
+        root_document_.reset();
+        return annotate_score_archive(score_file_bytes_, std::move(root), *score_, marks, options,
+                                      kind);
+    }
+    return annotate_score_file(score_file_bytes_, *score_, marks, options, kind);
 }
 
 void AnalysisSession::save_annotated_score(const std::filesystem::path& path,

@@ -14,6 +14,7 @@
 #include "session/display_options.hpp"
 #include "session/human_analysis.hpp"
 #include "tonality/functional_reading.hpp"
+#include "xml/mxl_archive.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -54,6 +55,18 @@ public:
     // How the listing and views label the events when the display options relabel them
     // (bars as printed, names as written, for events analysed from a score); null otherwise.
     const EventLabels* event_labels() const { return labels_ ? &*labels_ : nullptr; }
+
+    // What will be asked of the next scores loaded, readied as they are read so that each is
+    // read once: with `annotation`, the root document of a .mxl is kept as inflated for the
+    // first annotated score, which writes into it; `in_full` reads the score in full at once
+    // (see detailed_score) and has its analyses record every event's notes on the way (see
+    // provenance), as an annotated score spelled as written needs: the session then holds
+    // one score instead of two and analyses it once.
+    struct ScoreUses {
+        bool annotation = false;
+        bool in_full = false;
+    };
+    void set_score_uses(const ScoreUses& uses) { uses_ = uses; }
 
     // Reads a MusicXML score and makes it the loaded score; no analysis yet.
     void load_score(const std::filesystem::path& path);
@@ -150,12 +163,13 @@ public:
     std::optional<Key> score_main_key() const;
     // The notes behind each current event when they were analysed from the loaded score or
     // timeline, worked out the first time they are asked for by analysing it again with the
-    // same options; nullptr for the events of an analysis file, which keeps no notes.
+    // same options (or recorded by the analysis, see set_score_uses); nullptr for the
+    // events of an analysis file, which keeps no notes.
     const EventProvenance* provenance() const;
     // The loaded score read in full: with every note's part, staff, voice and ties, and the
     // whole report of what the reader met. Read again from the kept file the first time it
-    // is asked for (a plain load skips what only these need); a timeline is its own.
-    // Null when nothing is loaded.
+    // is asked for (a plain load skips what only these need); a score read in full and a
+    // timeline are their own. Null when nothing is loaded.
     const Score* detailed_score() const;
 
     // Whether the current events were analysed from the loaded score file, which can then
@@ -187,10 +201,14 @@ private:
     AnalysisOptions options_;
     std::optional<RuleParams> rule_params_;
     DisplayOptions display_;
+    ScoreUses uses_;
 
     std::optional<std::filesystem::path> score_path_;
     std::optional<Score> score_;
     std::string score_file_bytes_; // the loaded score file as read, for annotating it
+    // The root document of a .mxl score loaded for an annotation, as read, for the first
+    // annotation, which writes into it; later ones inflate it again.
+    mutable std::optional<MxlRootDocument> root_document_;
     std::optional<InputKind> input_kind_;
     std::optional<std::filesystem::path> input_path_;
 

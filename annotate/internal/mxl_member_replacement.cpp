@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -126,6 +127,20 @@ public:
         return bytes_.data() + start;
     }
 
+    // Gives back the last `size` bytes of room, which the caller left unfilled.
+    void return_room(std::size_t size) { bytes_.resize(bytes_.size() - size); }
+
+    // The compressed size of the member begun last, known once its data is written: in its
+    // record and in the local header before the data.
+    void set_compressed_size(std::uint32_t size) {
+        MemberRecord& record = records_.back();
+        record.compressed_size = size;
+        constexpr std::size_t COMPRESSED_SIZE_FIELD = 18; // from the start of the local header
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes_[record.offset + COMPRESSED_SIZE_FIELD + i] = static_cast<char>(size >> (8 * i));
+        }
+    }
+
     std::string finish(std::string_view comment) && {
         const std::uint32_t directory = checked_field(bytes_.size(), "central directory");
         for (const MemberRecord& record : records_) {
@@ -185,6 +200,12 @@ private:
     std::vector<MemberRecord> records_;
 };
 
+// The room a MusicXML document's bytes deflate into at the fast level, with some to spare:
+// they take a twelfth or less.
+std::size_t deflated_room(std::size_t size) {
+    return size / 8 + 4096;
+}
+
 // A member that holds `content`, stored or deflated at the fast level by libdeflate.
 void write_new_member(ZipWriter& writer, const std::string& name, std::string_view content,
                       bool deflate, std::uint32_t time) {
@@ -204,19 +225,26 @@ void write_new_member(ZipWriter& writer, const std::string& name, std::string_vi
     if (!compressor) {
         throw std::bad_alloc();
     }
+    record.method = DEFLATED;
+    record.flags = FAST_DEFLATE_FLAG;
+    writer.begin_member(std::move(record));
+    // Deflated straight into the archive, in the room a document usually needs; one that
+    // needs more is deflated again into room for the worst case.
     const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), content.size());
-    // Left uninitialised: only the pages the stream fills are ever touched.
-    const std::unique_ptr<char[]> stream = std::make_unique_for_overwrite<char[]>(bound);
-    const std::size_t compressed = libdeflate_deflate_compress(compressor.get(), content.data(),
-                                                               content.size(), stream.get(), bound);
+    std::size_t room = std::min(deflated_room(content.size()), bound);
+    std::size_t compressed = libdeflate_deflate_compress(
+        compressor.get(), content.data(), content.size(), writer.data_room(room), room);
+    if (compressed == 0 && room < bound) {
+        writer.return_room(room);
+        room = bound;
+        compressed = libdeflate_deflate_compress(compressor.get(), content.data(), content.size(),
+                                                 writer.data_room(room), room);
+    }
     if (compressed == 0) {
         fail(name, "deflate found no room");
     }
-    record.method = DEFLATED;
-    record.flags = FAST_DEFLATE_FLAG;
-    record.compressed_size = checked_field(compressed, name);
-    writer.begin_member(std::move(record));
-    writer.add_data(std::string_view(stream.get(), compressed));
+    writer.return_room(room - compressed);
+    writer.set_compressed_size(checked_field(compressed, name));
 }
 
 ArchivePtr open_archive(std::string_view bytes) {
@@ -279,8 +307,8 @@ std::string replace_mxl_member(std::string_view archive, const std::string& memb
                                std::string_view content) {
     const ArchivePtr in = open_archive(archive);
     const zip_int64_t members = zip_get_num_entries(in.get(), 0);
-    // The copied members take no more than the whole archive; the new one about a tenth.
-    ZipWriter writer(archive.size() + content.size() / 8);
+    // The copied members take no more than the whole archive, the new one its room.
+    ZipWriter writer(archive.size() + deflated_room(content.size()));
     const std::uint32_t now = dos_time(std::time(nullptr));
     bool replaced = false;
     for (zip_int64_t i = 0; i < members; ++i) {
@@ -313,7 +341,7 @@ std::string new_mxl_archive(const std::string& member, std::string_view content)
         member +
         "\" media-type=\"application/vnd.recordare.musicxml+xml\"/>\n"
         "  </rootfiles>\n</container>\n";
-    ZipWriter writer(content.size() / 8 + container.size() + 1024);
+    ZipWriter writer(deflated_room(content.size()) + deflated_room(container.size()) + 1024);
     const std::uint32_t now = dos_time(std::time(nullptr));
     write_new_member(writer, "mimetype", MIMETYPE, false, now);
     write_new_member(writer, "META-INF/container.xml", container, true, now);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +78,35 @@ TEST(MxlMemberReplacement, TheOtherMembersStayAsTheyWereInTheirPlaces) {
     }
     EXPECT_THROW(replace_mxl_member(archive, "other.xml", content), Error);
     EXPECT_THROW(replace_mxl_member("PK\x03\x04 not an archive", "score.xml", content), Error);
+}
+
+// The new member is deflated into the room a document usually takes, or again into room for
+// the worst case when it needs more (bytes that do not deflate); either way its headers give
+// the size it took and it inflates to the content.
+TEST(MxlMemberReplacement, TheNewMemberTakesTheRoomItNeeds) {
+    std::string noise(300000, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    const std::string archive = testing::zip_archive({
+        stored("META-INF/container.xml", testing::container("score.xml")),
+        deflated("score.xml", "<score-partwise/>"),
+        stored("images/cover.png", std::string("\x89PNG\0\1", 6)),
+    });
+    for (const std::string& content :
+         {std::string(), std::string("<score-partwise/>"), std::string(300000, 'x'), noise}) {
+        for (const std::string& written : {replace_mxl_member(archive, "score.xml", content),
+                                           new_mxl_archive("score.xml", content)}) {
+            const std::vector<Member> members = read_members(written);
+            const auto member = std::find_if(members.begin(), members.end(),
+                                             [](const Member& m) { return m.name == "score.xml"; });
+            ASSERT_NE(member, members.end());
+            EXPECT_EQ(member->content, content) << content.size();
+            EXPECT_EQ(member->method, ZIP_CM_DEFLATE);
+        }
+    }
 }
 
 TEST(MxlMemberReplacement, ANewArchiveStartsWithItsStoredMimetype) {

@@ -556,6 +556,40 @@ TEST(MxlArchive, InflatingStopsAtTheCap) {
     EXPECT_EQ(extract_mxl_root(archive, 9u << 20).text.size(), 8u << 20);
 }
 
+// Read keeping its root document, an archive gives the score parse_score_bytes reads from it
+// and the document as inflated, with the room asked for: a document in UTF-16 too, which the
+// reader reads from a converted copy.
+TEST(MxlArchive, ReadKeepingTheRootGivesTheScoreAndTheDocumentAsRead) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : SIMPLE) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    for (const std::string& document : {SIMPLE, utf16}) {
+        const std::string archive =
+            zip_bytes({{"META-INF/container.xml", container("music/score.xml")},
+                       {"music/score.xml", document}});
+        for (const ReadDetail detail : {ReadDetail::Timeline, ReadDetail::Sources}) {
+            const ArchivedScore read = read_archive_keeping_root(archive, detail, 8);
+            const Score score = parse_score_bytes(archive, detail);
+            EXPECT_EQ(read.score.elements, score.elements);
+            EXPECT_EQ(read.score.sources, score.sources);
+            EXPECT_EQ(read.score.report, score.report);
+            EXPECT_EQ(read.root.member, "music/score.xml");
+            EXPECT_EQ(read.root.text, document);
+            EXPECT_GE(read.root.text.capacity(), document.size() + document.size() / 100 * 8);
+        }
+    }
+    try {
+        read_archive_keeping_root(zip_bytes({{"META-INF/container.xml", container("score.xml")},
+                                             {"score.xml", "<score-partwise>"}}),
+                                  ReadDetail::Sources, 8);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("score.xml"), std::string::npos) << error.what();
+    }
+}
+
 // Overwrites the stated uncompressed size of `member` in its local and central headers.
 void restate_size(std::string& archive, const std::string& member, std::uint32_t size) {
     auto put = [&](std::size_t at) {

@@ -4,6 +4,7 @@
 
 #include "harmony/chord_templates.hpp"
 #include "harmony/note_table.hpp"
+#include "xml/mxl_archive.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,72 @@ TEST(AnalysisSession, AnnotatedScoreSpellsAsWrittenUnlessAskedForTheAnalysisSpel
     const std::string written = session.annotated_score({});
     EXPECT_EQ(written.find(sharp), std::string::npos);
     EXPECT_NE(written.find(flat), std::string::npos);
+}
+
+// Readied for an annotation, a session annotates as after a plain load: the first annotation
+// written into the document it read, the next ones into the document inflated again, as an
+// archive or as a document. Read in full too, it holds one score and records every event's
+// notes as it analyses.
+TEST(AnalysisSession, ScoresReadiedForAnnotationAnnotateAsAfterAPlainLoad) {
+    if (testing::corpus_dir().empty()) {
+        GTEST_SKIP() << "no corpus beside the checkout";
+    }
+    struct Case {
+        std::filesystem::path score;
+        AnalysisSession::ScoreUses uses;
+        AnnotationOptions options;
+        AnnotatedFileKind kind;
+    };
+    const std::filesystem::path beethoven =
+        testing::corpus_dir() / "orchestral/Beethoven_Op.21_1.mxl";
+    const std::vector<Case> cases = {
+        {beethoven, {.annotation = true, .in_full = true}, {}, AnnotatedFileKind::AsTheScore},
+        {beethoven,
+         {.annotation = true, .in_full = true},
+         {.show_strength = true, .mark_non_drive_events = true},
+         AnnotatedFileKind::Document},
+        {beethoven,
+         {.annotation = true, .in_full = false},
+         {.analysis_spelling = true},
+         AnnotatedFileKind::Archive},
+        {beethoven, {.annotation = false, .in_full = true}, {}, AnnotatedFileKind::Archive},
+        {testing::corpus_dir() / "asap-piano/Chopin__Berceuse_op_57__xml_score.musicxml",
+         {.annotation = true, .in_full = true},
+         {},
+         AnnotatedFileKind::Archive},
+        {testing::fixtures_dir() / "voices-rests-and-held-notes.musicxml",
+         {.annotation = true, .in_full = true},
+         {},
+         AnnotatedFileKind::AsTheScore},
+    };
+    // Archives are compared by their root documents: a member's time is the time of writing.
+    auto document_of = [](const std::string& file) {
+        return looks_like_zip(file) ? extract_mxl_root(file).text : file;
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.score.filename().string() +
+                                 (c.uses.annotation ? " annotation" : "") +
+                                 (c.uses.in_full ? " in full" : "");
+        AnalysisSession plain;
+        plain.load_input(c.score);
+        AnalysisSession readied;
+        readied.set_score_uses(c.uses);
+        readied.load_input(c.score);
+        EXPECT_EQ(readied.detailed_score() == &*readied.score(), c.uses.in_full) << name;
+        ASSERT_NE(readied.provenance(), nullptr) << name;
+        EXPECT_EQ(*readied.provenance(), *plain.provenance()) << name;
+        EXPECT_EQ(readied.detailed_score()->sources, plain.detailed_score()->sources) << name;
+        EXPECT_EQ(readied.listing_text(), plain.listing_text()) << name;
+        const std::string expected = document_of(plain.annotated_score(c.options, c.kind));
+        for (int time = 0; time < 2; ++time) {
+            const std::string annotated = readied.annotated_score(c.options, c.kind);
+            EXPECT_EQ(looks_like_zip(annotated), c.kind == AnnotatedFileKind::Archive ||
+                                                     (c.kind == AnnotatedFileKind::AsTheScore &&
+                                                      c.score.extension() == ".mxl"))
+                << name;
+            EXPECT_EQ(document_of(annotated), expected) << name << ", annotation " << time + 1;
+        }
+    }
 }
 
 } // namespace
