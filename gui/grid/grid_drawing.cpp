@@ -199,10 +199,10 @@ void GridDrawing::rebuild() {
     for (const GridColumn& column : columns_) {
         texts.push_back(QString::fromStdString(column.label));
     }
-    // Measuring every label takes longer than a frame: an option ticked keeps the widths.
     if (texts != label_texts_) {
         label_texts_ = std::move(texts);
         widest_label_.clear();
+        widest_text_ = 0;
     }
     analysis_cells_.clear();
     if (const HumanAnalysis* human = analysis_row()) {
@@ -238,10 +238,10 @@ std::vector<EntropyPoint> GridDrawing::entropy_points() const {
     const int below_row = analysis_row() != nullptr ? ANALYSIS_ROW_HEIGHT : 0;
     std::vector<EntropyPoint> points;
     points.reserve(columns_.size());
+    StrengthEntropyScorer scorer(strength_map_, rule_params_);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        points.push_back(entropy_point(
-            static_cast<int>(c),
-            event_strength_entropy(events_, columns_[c].key, strength_map_, rule_params_)));
+        points.push_back(
+            entropy_point(static_cast<int>(c), scorer.entropy(events_.at(columns_[c].key))));
         points.back().y += below_row;
     }
     return points;
@@ -364,24 +364,59 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
     painter.restore();
 }
 
-double GridDrawing::widest_label(int pixels) {
+double GridDrawing::widest_label(int pixels, const LabelFits& fits) {
     const auto known = widest_label_.find(pixels);
     if (known != widest_label_.end()) {
         return known->second;
     }
+    // Shaping a label takes microseconds, all of a long score's labels longer than a frame:
+    // the widths measured before are taken again, as most bar.beat labels of one analysis,
+    // or of the next score, were there before. They are kept for a few grids' worth.
+    constexpr qsizetype KEPT_GRIDS = 4;
+    QHash<QString, double>& measured = label_widths_[pixels];
     const QFontMetricsF metrics(grid_font(pixels));
+    const auto width_of = [&](std::size_t label) {
+        const QString& text = label_texts_[label];
+        auto found = measured.find(text);
+        if (found == measured.end()) {
+            found = measured.insert(text, metrics.horizontalAdvance(text));
+        }
+        return *found;
+    };
+    // The label widest at the size before most likely rules this one out alone.
+    if (widest_text_ < label_texts_.size()) {
+        if (const double width = width_of(widest_text_); !fits(width)) {
+            return width;
+        }
+    }
     double widest = 0;
-    for (const QString& text : label_texts_) {
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+    for (std::size_t label = 0; label < label_texts_.size(); ++label) {
+        const double width = width_of(label);
+        if (width > widest) {
+            widest = width;
+            widest_text_ = label;
+        }
+        if (!fits(width)) {
+            return width;
+        }
+    }
+    const auto count = static_cast<qsizetype>(label_texts_.size());
+    if (measured.size() > KEPT_GRIDS * std::max<qsizetype>(count, 1000)) {
+        QHash<QString, double> current;
+        current.reserve(count);
+        for (const QString& text : label_texts_) {
+            current.insert(text, measured.value(text));
+        }
+        measured = std::move(current);
     }
     widest_label_.emplace(pixels, widest);
     return widest;
 }
 
 PlacedLabels GridDrawing::column_labels(int first, int last, double scale, QPointF origin) {
-    const LabelFit fit =
-        fit_column_labels(CELL_SIZE * scale, preferred_label_pixels(scale), MIN_COLUMN_LABEL_PIXELS,
-                          COLUMN_LABEL_GAP, [this](int pixels) { return widest_label(pixels); });
+    const LabelFit fit = fit_column_labels(
+        CELL_SIZE * scale, preferred_label_pixels(scale), MIN_COLUMN_LABEL_PIXELS, COLUMN_LABEL_GAP,
+        [this](int pixels, const LabelFits& fits) { return widest_label(pixels, fits); });
     PlacedLabels placed;
     placed.font = grid_font(fit.pixels);
     placed.stride = fit.stride;

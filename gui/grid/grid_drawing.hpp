@@ -10,6 +10,7 @@
 #include "tonality/functional_reading.hpp"
 
 #include <QFont>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 
@@ -128,7 +129,7 @@ public:
 
 private:
     const std::vector<std::string_view>& categories_of(std::size_t column);
-    double widest_label(int pixels);
+    double widest_label(int pixels, const LabelFits& fits);
 
     const EventMap& events_;
     const std::optional<StrengthMap>& strength_map_;
@@ -143,6 +144,9 @@ private:
     std::vector<QString> label_texts_;
     std::vector<std::optional<std::vector<std::string_view>>> categories_;
     std::map<int, double> widest_label_; // by type size in pixels
+    std::size_t widest_text_ = 0;        // the label found widest last
+    // The width of each label at a type size, of the labels last measured at that size.
+    std::map<int, QHash<QString, double>> label_widths_;
 };
 
 void paint_column_labels(QPainter& painter, const PlacedLabels& labels);

@@ -264,6 +264,7 @@ void GridWindow::follow_analysis() {
     label_column->name_rows(grid_row_labels(labels ? &*labels : nullptr));
     selected_column_ = marked ? column_of(*marked) : std::nullopt;
     tooltip->hide();
+    draw_grid();
     redraw();
     show_analysis_row();
 }
@@ -279,6 +280,7 @@ void GridWindow::follow_human_analysis() {
             human_analysis->chords, *session_.analyzed_events(), session_.onsets(),
             custom_strength_map, custom_rule_params, *session_.score());
     }
+    draw_grid();
     redraw();
     show_analysis_row();
 }
@@ -391,7 +393,6 @@ void GridWindow::update_legend() {
 }
 
 void GridWindow::redraw() {
-    draw_grid();
     if (show_entropy_var->isChecked()) {
         entropy_points = drawing_.entropy_points();
     }

@@ -57,7 +57,10 @@ public:
     GridWindow(SessionController& controller, Dialogs& dialogs, QWidget* parent);
     ~GridWindow() override;
 
+    // The layers the switches show, over the columns as they stand: a switch changes
+    // nothing in the columns, whose building takes longer than a frame.
     void redraw();
+    // The columns anew from the events, maps and readings the window holds.
     void draw_grid();
     void on_mouse_move(QPoint canvas_position);
     void redraw_entropy();
