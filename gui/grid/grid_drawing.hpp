@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -89,9 +90,13 @@ public:
                 const std::optional<FunctionalReading>& functions);
 
     // The columns anew from the events, the maps and the human analysis as they are now.
+    // Each column's shapes are laid out when it is first asked for: a long score's
+    // columns take longer than a frame to lay out, and a frame shows a few dozen.
     void rebuild();
-    const std::vector<GridColumn>& columns() const { return columns_; }
-    int column_count() const { return static_cast<int>(columns_.size()); }
+    // Column `c` of [0, column_count()).
+    const GridColumn& column(std::size_t c);
+    const EventKey& column_key(std::size_t c) const { return order_[c]->first; }
+    int column_count() const { return static_cast<int>(order_.size()); }
     // Width of the drawing in grid units, margins included.
     int width() const { return 2 * PADDING + column_count() * CELL_SIZE; }
     // Height of the drawing in grid units, with the entropy graph or without.
@@ -129,6 +134,7 @@ public:
 
 private:
     const std::vector<std::string_view>& categories_of(std::size_t column);
+    const EventRecord& record(std::size_t c) const { return order_[c]->second; }
     double widest_label(int pixels, const LabelFits& fits);
 
     const EventMap& events_;
@@ -137,7 +143,8 @@ private:
     const std::optional<EventLabels>& labels_;
     const std::optional<HumanAnalysis>& human_;
     const std::optional<FunctionalReading>& functions_;
-    std::vector<GridColumn> columns_;
+    std::vector<const EventMap::value_type*> order_;   // the events column by column
+    std::vector<std::unique_ptr<GridColumn>> columns_; // those laid out so far
     std::vector<const EventFunction*> column_functions_;
     std::vector<KeyRegion> key_regions_;
     std::vector<AnalysisCell> analysis_cells_; // one per column when the row is shown

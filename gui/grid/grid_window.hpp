@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,7 +109,10 @@ public:
     std::optional<FunctionalReading> functional_reading;
     bool detailed_tooltips = false; // a drive's tooltip adds its place and strength
     std::vector<EventKey> sorted_events;
-    std::vector<ChordPosition> chord_positions;
+    // The drive shapes of columns [first, last) as drawn, in drawing order, each with the
+    // numeral of the functional drive it is: the hover test reads those by the pointer.
+    std::vector<ChordPosition> chord_positions(int first = 0,
+                                               int last = std::numeric_limits<int>::max());
     std::optional<std::vector<EntropyPoint>> entropy_points;
 
     QCheckBox* show_resolutions_var = nullptr;
