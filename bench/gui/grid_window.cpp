@@ -88,15 +88,21 @@ int main(int argc, char** argv) {
         return ms;
     };
     double slowest_first = 0;
+    double slowest_follow = 0;
+    // Bars never shown before, then the bars of the first events again.
     for (int first_bar : {90001, 1}) {
         const tonvale::EventMap other = synthetic_grid_events(10000, first_bar);
         grid->scroll_bar->setValue(grid->scroll_bar->maximum() / 2);
         controller.load_events(tonvale::EventSequence(other.begin(), other.end()));
+        const double follow_ms = seconds_since(listed) * 1000;
+        const auto frame_start = std::chrono::steady_clock::now();
         grid->canvas->grab();
-        const double ms = seconds_since(listed) * 1000;
-        std::printf("first frame after new events: %.2f ms (target %.0f ms)\n", ms,
-                    FRAME_TARGET_MS);
+        const double ms = seconds_since(frame_start) * 1000;
+        std::printf("new events from bar %d: the grid follows in %.2f ms, then its first frame "
+                    "%.2f ms (target %.0f ms), %.2f ms in all\n",
+                    first_bar, follow_ms, ms, FRAME_TARGET_MS, follow_ms + ms);
         slowest_first = std::max(slowest_first, ms);
+        slowest_follow = std::max(slowest_follow, follow_ms);
         slowest_first = std::max(slowest_first, first_frame("with arrows ticked", [&] {
                                      grid->show_resolutions_var->setChecked(true);
                                  }));
@@ -106,8 +112,9 @@ int main(int argc, char** argv) {
                                      grid->redraw();
                                  }));
     }
-    std::printf("first frames after new events: slowest %.2f ms (target %.0f ms)\n", slowest_first,
-                FRAME_TARGET_MS);
+    std::printf("first frames after new events: slowest %.2f ms (target %.0f ms); the grid's "
+                "following, before them: slowest %.2f ms\n",
+                slowest_first, FRAME_TARGET_MS, slowest_follow);
     delete grid;
     return 0;
 }

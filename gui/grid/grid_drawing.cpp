@@ -426,10 +426,14 @@ double GridDrawing::widest_label(int pixels, const LabelFits& fits) {
     return widest;
 }
 
-PlacedLabels GridDrawing::column_labels(int first, int last, double scale, QPointF origin) {
-    const LabelFit fit = fit_column_labels(
+LabelFit GridDrawing::label_fit(double scale) {
+    return fit_column_labels(
         CELL_SIZE * scale, preferred_label_pixels(scale), MIN_COLUMN_LABEL_PIXELS, COLUMN_LABEL_GAP,
         [this](int pixels, const LabelFits& fits) { return widest_label(pixels, fits); });
+}
+
+PlacedLabels GridDrawing::column_labels(int first, int last, double scale, QPointF origin) {
+    const LabelFit fit = label_fit(scale);
     PlacedLabels placed;
     placed.font = grid_font(fit.pixels);
     placed.stride = fit.stride;

@@ -127,6 +127,9 @@ public:
     // and stride hang on the widest label of the whole grid, not of the columns shown,
     // so that they stay put while scrolling.
     PlacedLabels column_labels(int first, int last, double scale, QPointF origin);
+    // The size and stride of the labels at `scale`, as column_labels sets them. Measuring
+    // a long score's labels for the first time takes longer than a frame.
+    LabelFit label_fit(double scale);
     // The names of the rows, top to bottom, as the labels have them (grid_row_labels).
     std::array<std::string, 12> row_labels() const {
         return grid_row_labels(labels_ ? &*labels_ : nullptr);

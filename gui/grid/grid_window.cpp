@@ -403,6 +403,8 @@ void GridWindow::redraw() {
 
 void GridWindow::draw_grid() {
     drawing_.rebuild();
+    // The labels measured with the events' arrival, not in the first frame that shows them.
+    drawing_.label_fit(zoom_x());
     canvas->update();
 }
 
