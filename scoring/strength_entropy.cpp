@@ -4,28 +4,23 @@
 
 namespace tonvale {
 
-StrengthEntropyScorer::StrengthEntropyScorer(const std::optional<StrengthMap>& strength_map,
-                                             const std::optional<RuleParams>& rule_params)
-    : strength_map_(strength_map), rule_params_(rule_params) {}
+namespace {
 
-StrengthEntropyScorer::~StrengthEntropyScorer() = default;
+// Scoring a drive by its name alone never reads the scorer's event map.
+std::unique_ptr<EntropyAnalyzer> name_scorer(const std::optional<StrengthMap>& strength_map,
+                                             const std::optional<RuleParams>& rule_params) {
+    static const EventMap NO_EVENTS;
+    return std::make_unique<EntropyAnalyzer>(
+        NO_EVENTS, [](const std::string&) {}, strength_map, rule_params, 2);
+}
 
-EntropyBreakdown StrengthEntropyScorer::breakdown(const EventRecord& record) {
+EntropyBreakdown breakdown_by(const EntropyAnalyzer& scorer, const EventRecord& record) {
     EntropyBreakdown result;
-    if (record.chords.empty()) {
-        return result;
-    }
-    if (!scorer_) {
-        // Scoring a drive by its name alone never reads the scorer's event map.
-        static const EventMap NO_EVENTS;
-        scorer_ = std::make_unique<EntropyAnalyzer>(
-            NO_EVENTS, [](const std::string&) {}, strength_map_, rule_params_, 2);
-    }
     std::vector<double> scores;
     scores.reserve(record.chords.size());
     double total = 0;
     for (const std::string& chord : record.chords) {
-        scores.push_back(scorer_->_compute_score(chord).score);
+        scores.push_back(scorer._compute_score(chord).score);
         total += scores.back();
     }
     std::size_t i = 0;
@@ -37,10 +32,31 @@ EntropyBreakdown StrengthEntropyScorer::breakdown(const EventRecord& record) {
     return result;
 }
 
+} // namespace
+
 EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
                                             const std::optional<StrengthMap>& strength_map,
                                             const std::optional<RuleParams>& rule_params) {
-    return StrengthEntropyScorer(strength_map, rule_params).breakdown(record);
+    if (record.chords.empty()) {
+        return {};
+    }
+    return breakdown_by(*name_scorer(strength_map, rule_params), record);
+}
+
+StrengthEntropyScorer::StrengthEntropyScorer(std::optional<StrengthMap> strength_map,
+                                             std::optional<RuleParams> rule_params)
+    : strength_map_(std::move(strength_map)), rule_params_(std::move(rule_params)) {}
+
+StrengthEntropyScorer::~StrengthEntropyScorer() = default;
+
+EntropyBreakdown StrengthEntropyScorer::breakdown(const EventRecord& record) {
+    if (record.chords.empty()) {
+        return {};
+    }
+    if (!scorer_) {
+        scorer_ = name_scorer(strength_map_, rule_params_);
+    }
+    return breakdown_by(*scorer_, record);
 }
 
 double event_strength_entropy(const EventRecord& record,

@@ -37,16 +37,16 @@ class EntropyAnalyzer;
 // for it, rather than for every event.
 class StrengthEntropyScorer {
 public:
-    // The maps must outlive the scorer.
-    StrengthEntropyScorer(const std::optional<StrengthMap>& strength_map,
-                          const std::optional<RuleParams>& rule_params);
+    StrengthEntropyScorer(std::optional<StrengthMap> strength_map,
+                          std::optional<RuleParams> rule_params);
     ~StrengthEntropyScorer();
     EntropyBreakdown breakdown(const EventRecord& record);
     double entropy(const EventRecord& record) { return breakdown(record).entropy; }
 
 private:
-    const std::optional<StrengthMap>& strength_map_;
-    const std::optional<RuleParams>& rule_params_;
+    // The scorer's, when it is made.
+    std::optional<StrengthMap> strength_map_;
+    std::optional<RuleParams> rule_params_;
     std::unique_ptr<EntropyAnalyzer> scorer_;
 };
 
