@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-// A reproducible event map of `n` events, each with one to four drives of the chord
-// vocabulary on random roots and one or two basses.
-inline tonvale::EventMap synthetic_grid_events(int n) {
+// A reproducible event map of `n` events, four to a bar from bar `first_bar` on, each with
+// one to four drives of the chord vocabulary on random roots and one or two basses.
+inline tonvale::EventMap synthetic_grid_events(int n, int first_bar = 1) {
     static const char* const roots[] = {"C",  "C#", "D",  "D#", "E",  "F",
                                         "F#", "G",  "G#", "A",  "A#", "B"};
     static const char* const qualities[] = {"",   "m",    "7",    "7b5",     "7#5", "m7",
@@ -24,7 +24,7 @@ inline tonvale::EventMap synthetic_grid_events(int n) {
         if (random() % 2 == 0) {
             record.basses.push_back(roots[random() % 12]);
         }
-        events[{i / 4 + 1, i % 4 + 1, "4/4"}] = std::move(record);
+        events[{first_bar + i / 4, i % 4 + 1, "4/4"}] = std::move(record);
     }
     return events;
 }

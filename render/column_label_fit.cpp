@@ -11,14 +11,15 @@ int preferred_label_pixels(double zoom) {
 }
 
 LabelFit fit_column_labels(double column_width, int preferred, int minimum, double gap,
-                           const std::function<double(int pixels)>& widest_at) {
+                           const LabelWidths& widest_at) {
     minimum = std::min(minimum, preferred);
+    const LabelFits fits = [&](double width) { return width + gap <= column_width; };
     for (int pixels = preferred; pixels >= minimum; --pixels) {
-        if (widest_at(pixels) + gap <= column_width) {
+        if (fits(widest_at(pixels, fits))) {
             return {pixels, 1};
         }
     }
-    const double needed = widest_at(minimum) + gap;
+    const double needed = widest_at(minimum, [](double) { return true; }) + gap;
     const auto stride = static_cast<int>(std::ceil(needed / std::max(column_width, 1.0)));
     return {minimum, std::max(1, stride)};
 }

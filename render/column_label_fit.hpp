@@ -20,10 +20,15 @@ struct LabelFit {
     int stride = 1;
 };
 
-// The largest size from `preferred` down to `minimum` at which the widest label
-// (`widest_at(pixels)`, in pixels) and a gap fit in one column; when even the smallest
-// does not, that size with the fewest columns per label that give the room.
+// Whether a label this wide, with the gap, fits in one column.
+using LabelFits = std::function<bool(double width)>;
+// The width of the widest label at a type size, or of any label that `fits` turns down.
+using LabelWidths = std::function<double(int pixels, const LabelFits& fits)>;
+
+// The largest size from `preferred` down to `minimum` at which the widest label and a gap
+// fit in one column; when even the smallest does not, that size with the fewest columns
+// per label that give the room. A size ruled out by one label needs no other measured.
 LabelFit fit_column_labels(double column_width, int preferred, int minimum, double gap,
-                           const std::function<double(int pixels)>& widest_at);
+                           const LabelWidths& widest_at);
 
 } // namespace tonvale

@@ -30,13 +30,17 @@ std::vector<RowDrive> drives_by_row_root(const std::set<std::string>& chords) {
     return drives;
 }
 
+std::string column_label(const EventLabel& label) {
+    return label.bar + "." + std::to_string(label.beat);
+}
+
 GridColumn grid_column(const EventKey& key, const EventRecord& record, bool with_categories,
                        const std::optional<StrengthMap>& strength_map,
                        const std::optional<RuleParams>& rule_params, const EventLabels* labels) {
     GridColumn column;
     column.key = key;
     EventLabel label = label_of(key, labels);
-    column.label = label.bar + "." + std::to_string(label.beat);
+    column.label = column_label(label);
     column.names = std::move(label.names);
     column.drives = drives_by_row_root(record.chords);
     if (with_categories) {
@@ -82,11 +86,16 @@ std::vector<GridColumn> grid_columns(const EventMap& events, bool with_categorie
 
 std::vector<ResolutionArrow> resolution_arrows(const std::vector<GridColumn>& columns,
                                                std::size_t first, std::size_t last) {
+    return resolution_arrows([&columns](std::size_t c) -> const GridColumn& { return columns[c]; },
+                             first, std::min(last, columns.size()));
+}
+
+std::vector<ResolutionArrow> resolution_arrows(const ColumnAt& column_at, std::size_t first,
+                                               std::size_t last) {
     std::vector<ResolutionArrow> arrows;
-    last = std::min(last, columns.size());
     for (std::size_t c = first; c + 1 < last; ++c) {
-        const auto& next = columns[c + 1].drives;
-        for (const RowDrive& drive : columns[c].drives) {
+        const auto& next = column_at(c + 1).drives;
+        for (const RowDrive& drive : column_at(c).drives) {
             const bool followed = std::any_of(next.begin(), next.end(), [&](const RowDrive& d) {
                 return d.row == drive.row + 1;
             });

@@ -6,6 +6,7 @@
 #include "scoring/rule_parameters.hpp"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,9 +36,12 @@ struct GridColumn {
     // a circle, whose larger PDF radius moves the dot down to the circle's edge.
     std::vector<bool> bass_on_circle;
     std::vector<std::string_view> categories; // strength category of each drive
-    std::string label;                        // "{bar}.{beat}"
+    std::string label;                        // column_label of its event's label
     WrittenNames names; // how the score writes the event's notes, for the names shown
 };
+
+// "{bar}.{beat}": a grid column's label.
+std::string column_label(const EventLabel& label);
 
 // The columns of an event map in key order. Strength categories are filled in only
 // when `with_categories` is set (scoring every drive costs time). Labels are "bar.beat"
@@ -64,6 +68,11 @@ struct ResolutionArrow {
 // out of the range. Column indices are relative to `first`.
 std::vector<ResolutionArrow> resolution_arrows(const std::vector<GridColumn>& columns,
                                                std::size_t first, std::size_t last);
+// The same among columns [first, last) of a grid whose columns `column_at` gives (built
+// as they are asked for).
+using ColumnAt = std::function<const GridColumn&(std::size_t column)>;
+std::vector<ResolutionArrow> resolution_arrows(const ColumnAt& column_at, std::size_t first,
+                                               std::size_t last);
 
 // A straight line from (x1, y1) towards (x2, y2) that stops `stop_short` before it.
 struct LineSegment {

@@ -9,19 +9,14 @@
 
 namespace tonvale {
 
-std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& columns) {
-    std::vector<ChordPosition> positions;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const int column = static_cast<int>(c);
-        for (const RowDrive& drive : columns[c].drives) {
-            const std::optional<WrittenName> written = written_name(drive.chord, columns[c].names);
-            positions.push_back({column, drive.row, cell_centre_x(column), cell_centre_y(drive.row),
-                                 drive.chord,
-                                 written ? std::string(written->root) + std::string(written->rest)
-                                         : std::string()});
-        }
+void add_chord_positions(const GridColumn& grid_column, int column,
+                         std::vector<ChordPosition>& positions) {
+    for (const RowDrive& drive : grid_column.drives) {
+        const std::optional<WrittenName> written = written_name(drive.chord, grid_column.names);
+        positions.push_back(
+            {column, drive.row, cell_centre_x(column), cell_centre_y(drive.row), drive.chord,
+             written ? std::string(written->root) + std::string(written->rest) : std::string()});
     }
-    return positions;
 }
 
 EntropyPoint entropy_point(int column, double entropy) {

@@ -46,7 +46,9 @@ struct ChordPosition {
     std::string function;
 };
 
-std::vector<ChordPosition> chord_positions_of(const std::vector<GridColumn>& columns);
+// Adds the drive shapes of `grid_column`, drawn as column `column`, to `positions`.
+void add_chord_positions(const GridColumn& grid_column, int column,
+                         std::vector<ChordPosition>& positions);
 
 // A plotted point of the entropy graph.
 struct EntropyPoint {

@@ -4,17 +4,18 @@
 
 namespace tonvale {
 
-EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
-                                            const std::optional<StrengthMap>& strength_map,
-                                            const std::optional<RuleParams>& rule_params) {
-    EntropyBreakdown result;
-    if (record.chords.empty()) {
-        return result;
-    }
-    // Scoring a drive by its name alone never reads the scorer's event map.
+namespace {
+
+// Scoring a drive by its name alone never reads the scorer's event map.
+std::unique_ptr<EntropyAnalyzer> name_scorer(const std::optional<StrengthMap>& strength_map,
+                                             const std::optional<RuleParams>& rule_params) {
     static const EventMap NO_EVENTS;
-    const EntropyAnalyzer scorer(
+    return std::make_unique<EntropyAnalyzer>(
         NO_EVENTS, [](const std::string&) {}, strength_map, rule_params, 2);
+}
+
+EntropyBreakdown breakdown_by(const EntropyAnalyzer& scorer, const EventRecord& record) {
+    EntropyBreakdown result;
     std::vector<double> scores;
     scores.reserve(record.chords.size());
     double total = 0;
@@ -29,6 +30,33 @@ EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
     }
     result.entropy = EntropyAnalyzer::_weighted_entropy(scores, 2);
     return result;
+}
+
+} // namespace
+
+EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
+                                            const std::optional<StrengthMap>& strength_map,
+                                            const std::optional<RuleParams>& rule_params) {
+    if (record.chords.empty()) {
+        return {};
+    }
+    return breakdown_by(*name_scorer(strength_map, rule_params), record);
+}
+
+StrengthEntropyScorer::StrengthEntropyScorer(std::optional<StrengthMap> strength_map,
+                                             std::optional<RuleParams> rule_params)
+    : strength_map_(std::move(strength_map)), rule_params_(std::move(rule_params)) {}
+
+StrengthEntropyScorer::~StrengthEntropyScorer() = default;
+
+EntropyBreakdown StrengthEntropyScorer::breakdown(const EventRecord& record) {
+    if (record.chords.empty()) {
+        return {};
+    }
+    if (!scorer_) {
+        scorer_ = name_scorer(strength_map_, rule_params_);
+    }
+    return breakdown_by(*scorer_, record);
 }
 
 double event_strength_entropy(const EventRecord& record,

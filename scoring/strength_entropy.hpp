@@ -5,6 +5,7 @@
 #include "scoring/internal/entropy_breakdown.hpp"
 #include "scoring/rule_parameters.hpp"
 
+#include <memory>
 #include <optional>
 
 namespace tonvale {
@@ -28,5 +29,25 @@ double event_strength_entropy(const EventMap& events, const EventKey& key,
 EntropyBreakdown strength_entropy_breakdown(const EventRecord& record,
                                             const std::optional<StrengthMap>& strength_map,
                                             const std::optional<RuleParams>& rule_params);
+
+class EntropyAnalyzer;
+
+// strength_entropy_breakdown of many events under one strength map and one set of rule
+// parameters: the scorer they make is made once, when the first event with drives asks
+// for it, rather than for every event.
+class StrengthEntropyScorer {
+public:
+    StrengthEntropyScorer(std::optional<StrengthMap> strength_map,
+                          std::optional<RuleParams> rule_params);
+    ~StrengthEntropyScorer();
+    EntropyBreakdown breakdown(const EventRecord& record);
+    double entropy(const EventRecord& record) { return breakdown(record).entropy; }
+
+private:
+    // The scorer's, when it is made.
+    std::optional<StrengthMap> strength_map_;
+    std::optional<RuleParams> rule_params_;
+    std::unique_ptr<EntropyAnalyzer> scorer_;
+};
 
 } // namespace tonvale

@@ -295,10 +295,11 @@ int main(int argc, char** argv) {
     show_with(detailed);
     window.show_grid_window();
     if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
+        const std::vector<tonvale::ChordPosition> positions = grid->chord_positions();
         const auto drive =
-            std::find_if(grid->chord_positions.begin(), grid->chord_positions.end(),
+            std::find_if(positions.begin(), positions.end(),
                          [](const tonvale::ChordPosition& p) { return p.column >= 2; });
-        if (drive != grid->chord_positions.end()) {
+        if (drive != positions.end()) {
             grid->on_mouse_move(QPoint(drive->x, drive->y));
         }
         if (!grid->tooltip->isVisible()) {
@@ -320,10 +321,11 @@ int main(int argc, char** argv) {
     window.show_grid_window();
     if (auto* grid = qobject_cast<tonvale::GridWindow*>(window.grid_window())) {
         ok = save(grid, folder, QStringLiteral("grid-functions.png")) && ok;
+        const std::vector<tonvale::ChordPosition> positions = grid->chord_positions();
         const auto drive =
-            std::find_if(grid->chord_positions.begin(), grid->chord_positions.end(),
+            std::find_if(positions.begin(), positions.end(),
                          [](const tonvale::ChordPosition& p) { return !p.function.empty(); });
-        if (drive != grid->chord_positions.end()) {
+        if (drive != positions.end()) {
             grid->on_mouse_move(QPoint(drive->x, drive->y));
             ok = save_screen(folder, QStringLiteral("screen-grid-functions-tooltip.png")) && ok;
             window.open_event_details(grid->sorted_events[static_cast<std::size_t>(drive->column)]);

@@ -1,6 +1,7 @@
 // Times the grid window on a long analysis (10,000 events): building and first paint,
-// then scrolling frame by frame across the whole grid, with every layer shown; the slowest
-// frame stands beside the 16 ms that one frame of a 60 Hz screen allows.
+// then scrolling frame by frame across the whole grid, with every layer shown, then the
+// first frame after other events arrive and after each layer is switched on again; the
+// slowest frames stand beside the 16 ms that one frame of a 60 Hz screen allows.
 #include "gui/grid/grid_window.hpp"
 #include "../grid_events.hpp"
 #include "gui/widgets/qt_dialogs.hpp"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     controller.apply_options(options, {});
     controller.load_events(tonvale::EventSequence(events.begin(), events.end()));
     tonvale::QtDialogs dialogs;
+    // Connected before the grid's own slot: the clock starts as the new events are listed.
+    std::chrono::steady_clock::time_point listed;
+    QObject::connect(&controller.notifier(), &tonvale::SessionNotifier::analysis_changed,
+                     [&listed] { listed = std::chrono::steady_clock::now(); });
 
     auto start = std::chrono::steady_clock::now();
     auto* grid = new tonvale::GridWindow(controller, dialogs, nullptr);
@@ -69,6 +76,45 @@ int main(int argc, char** argv) {
                     layers ? "(arrows and entropy)" : "(shapes only)", frames + 1,
                     seconds_since(start) * 1000 / (frames + 1), slowest * 1000, FRAME_TARGET_MS);
     }
+
+    // Other events (another score's bars): the grid follows with its switches as a new grid
+    // has them, and each layer switched on again draws its first frame.
+    const auto first_frame = [&](const char* what, auto&& change) {
+        const auto frame_start = std::chrono::steady_clock::now();
+        change();
+        grid->canvas->grab();
+        const double ms = seconds_since(frame_start) * 1000;
+        std::printf("first frame %s: %.2f ms (target %.0f ms)\n", what, ms, FRAME_TARGET_MS);
+        return ms;
+    };
+    double slowest_first = 0;
+    double slowest_follow = 0;
+    // Bars never shown before, then the bars of the first events again.
+    for (int first_bar : {90001, 1}) {
+        const tonvale::EventMap other = synthetic_grid_events(10000, first_bar);
+        grid->scroll_bar->setValue(grid->scroll_bar->maximum() / 2);
+        controller.load_events(tonvale::EventSequence(other.begin(), other.end()));
+        const double follow_ms = seconds_since(listed) * 1000;
+        const auto frame_start = std::chrono::steady_clock::now();
+        grid->canvas->grab();
+        const double ms = seconds_since(frame_start) * 1000;
+        std::printf("new events from bar %d: the grid follows in %.2f ms, then its first frame "
+                    "%.2f ms (target %.0f ms), %.2f ms in all\n",
+                    first_bar, follow_ms, ms, FRAME_TARGET_MS, follow_ms + ms);
+        slowest_first = std::max(slowest_first, ms);
+        slowest_follow = std::max(slowest_follow, follow_ms);
+        slowest_first = std::max(slowest_first, first_frame("with arrows ticked", [&] {
+                                     grid->show_resolutions_var->setChecked(true);
+                                 }));
+        slowest_first = std::max(slowest_first, first_frame("with entropy ticked", [&] {
+                                     const QSignalBlocker blocker(grid->show_entropy_var);
+                                     grid->show_entropy_var->setChecked(true);
+                                     grid->redraw();
+                                 }));
+    }
+    std::printf("first frames after new events: slowest %.2f ms (target %.0f ms); the grid's "
+                "following, before them: slowest %.2f ms\n",
+                slowest_first, FRAME_TARGET_MS, slowest_follow);
     delete grid;
     return 0;
 }

@@ -191,35 +191,39 @@ int GridDrawing::height(bool with_entropy) const {
 }
 
 void GridDrawing::rebuild() {
-    columns_ =
-        grid_columns(events_, false, strength_map_, rule_params_, labels_ ? &*labels_ : nullptr);
-    categories_.assign(columns_.size(), std::nullopt);
+    const EventLabels* labels = labels_ ? &*labels_ : nullptr;
+    order_.clear();
+    order_.reserve(events_.size());
     std::vector<QString> texts;
-    texts.reserve(columns_.size());
-    for (const GridColumn& column : columns_) {
-        texts.push_back(QString::fromStdString(column.label));
+    texts.reserve(events_.size());
+    for (const auto& entry : events_) {
+        order_.push_back(&entry);
+        texts.push_back(QString::fromStdString(column_label(label_of(entry.first, labels))));
     }
-    // Measuring every label takes longer than a frame: an option ticked keeps the widths.
+    columns_.clear();
+    columns_.resize(order_.size());
+    categories_.assign(order_.size(), std::nullopt);
     if (texts != label_texts_) {
         label_texts_ = std::move(texts);
         widest_label_.clear();
+        widest_text_ = 0;
     }
     analysis_cells_.clear();
     if (const HumanAnalysis* human = analysis_row()) {
         std::vector<EventKey> keys;
-        keys.reserve(columns_.size());
-        for (const GridColumn& column : columns_) {
-            keys.push_back(column.key);
+        keys.reserve(order_.size());
+        for (const EventMap::value_type* entry : order_) {
+            keys.push_back(entry->first);
         }
         analysis_cells_ = tonvale::analysis_cells(*human, keys);
     }
-    column_functions_.assign(columns_.size(), nullptr);
+    column_functions_.assign(order_.size(), nullptr);
     key_regions_.clear();
     if (!functions_) {
         return;
     }
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const EventFunction* function = functions_->find(columns_[c].key);
+    for (std::size_t c = 0; c < order_.size(); ++c) {
+        const EventFunction* function = functions_->find(column_key(c));
         column_functions_[c] = function;
         if (function == nullptr || !function->key) {
             continue;
@@ -237,23 +241,31 @@ void GridDrawing::rebuild() {
 std::vector<EntropyPoint> GridDrawing::entropy_points() const {
     const int below_row = analysis_row() != nullptr ? ANALYSIS_ROW_HEIGHT : 0;
     std::vector<EntropyPoint> points;
-    points.reserve(columns_.size());
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-        points.push_back(entropy_point(
-            static_cast<int>(c),
-            event_strength_entropy(events_, columns_[c].key, strength_map_, rule_params_)));
+    points.reserve(order_.size());
+    StrengthEntropyScorer scorer(strength_map_, rule_params_);
+    for (std::size_t c = 0; c < order_.size(); ++c) {
+        points.push_back(entropy_point(static_cast<int>(c), scorer.entropy(record(c))));
         points.back().y += below_row;
     }
     return points;
 }
 
-const std::vector<std::string_view>& GridDrawing::categories_of(std::size_t column) {
-    auto& categories = categories_[column];
+const GridColumn& GridDrawing::column(std::size_t c) {
+    std::unique_ptr<GridColumn>& built = columns_[c];
+    if (!built) {
+        built =
+            std::make_unique<GridColumn>(grid_column(column_key(c), record(c), false, strength_map_,
+                                                     rule_params_, labels_ ? &*labels_ : nullptr));
+    }
+    return *built;
+}
+
+const std::vector<std::string_view>& GridDrawing::categories_of(std::size_t c) {
+    auto& categories = categories_[c];
     if (!categories) {
-        const auto found = events_.find(columns_[column].key);
-        const auto scored = event_strength_categories(found->second, strength_map_, rule_params_);
+        const auto scored = event_strength_categories(record(c), strength_map_, rule_params_);
         categories.emplace();
-        for (const RowDrive& drive : columns_[column].drives) {
+        for (const RowDrive& drive : column(c).drives) {
             const auto it = scored.find(drive.chord);
             categories->push_back(it == scored.end() ? FALLBACK_CATEGORY : it->second);
         }
@@ -293,7 +305,8 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
     if (style.show_resolutions) {
         const auto range_first = static_cast<std::size_t>(std::max(0, first - 1));
         for (const ResolutionArrow& arrow :
-             resolution_arrows(columns_, range_first, static_cast<std::size_t>(last))) {
+             resolution_arrows([this](std::size_t c) -> const GridColumn& { return column(c); },
+                               range_first, static_cast<std::size_t>(last))) {
             const int c = static_cast<int>(range_first) + arrow.column;
             draw_arrow(painter,
                        shortened_line(cell_centre_x(c), cell_centre_y(arrow.row),
@@ -305,15 +318,15 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
 
     const int s = SHAPE_HALF_SIZE;
     for (int c = first; c < last; ++c) {
-        const GridColumn& column = columns_[static_cast<std::size_t>(c)];
+        const GridColumn& shown = column(static_cast<std::size_t>(c));
         const auto* categories =
             style.color ? &categories_of(static_cast<std::size_t>(c)) : nullptr;
         const EventFunction* function = column_functions_[static_cast<std::size_t>(c)];
         const std::string* function_chord =
             function != nullptr && function->function_chord ? &*function->function_chord : nullptr;
         const int x = cell_centre_x(c);
-        for (std::size_t d = 0; d < column.drives.size(); ++d) {
-            const RowDrive& drive = column.drives[d];
+        for (std::size_t d = 0; d < shown.drives.size(); ++d) {
+            const RowDrive& drive = shown.drives[d];
             const int y = cell_centre_y(drive.row);
             painter.setPen(function_chord != nullptr && *function_chord == drive.chord
                                ? QPen(color_of(FUNCTION_OUTLINE_COLOR), FUNCTION_OUTLINE_WIDTH)
@@ -337,7 +350,7 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        for (int row : column.bass_rows) {
+        for (int row : shown.bass_rows) {
             painter.drawEllipse(QPointF(x, cell_centre_y(row) + s), 4, 4);
         }
     }
@@ -364,24 +377,63 @@ void GridDrawing::paint(QPainter& painter, int first, int last, const GridDrawin
     painter.restore();
 }
 
-double GridDrawing::widest_label(int pixels) {
+double GridDrawing::widest_label(int pixels, const LabelFits& fits) {
     const auto known = widest_label_.find(pixels);
     if (known != widest_label_.end()) {
         return known->second;
     }
+    // Shaping a label takes microseconds, all of a long score's labels longer than a frame:
+    // the widths measured before are taken again, as most bar.beat labels of one analysis,
+    // or of the next score, were there before. They are kept for a few grids' worth.
+    constexpr qsizetype KEPT_GRIDS = 4;
+    QHash<QString, double>& measured = label_widths_[pixels];
     const QFontMetricsF metrics(grid_font(pixels));
+    const auto width_of = [&](std::size_t label) {
+        const QString& text = label_texts_[label];
+        auto found = measured.find(text);
+        if (found == measured.end()) {
+            found = measured.insert(text, metrics.horizontalAdvance(text));
+        }
+        return *found;
+    };
+    // The label widest at the size before most likely rules this one out alone.
+    if (widest_text_ < label_texts_.size()) {
+        if (const double width = width_of(widest_text_); !fits(width)) {
+            return width;
+        }
+    }
     double widest = 0;
-    for (const QString& text : label_texts_) {
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+    for (std::size_t label = 0; label < label_texts_.size(); ++label) {
+        const double width = width_of(label);
+        if (width > widest) {
+            widest = width;
+            widest_text_ = label;
+        }
+        if (!fits(width)) {
+            return width;
+        }
+    }
+    const auto count = static_cast<qsizetype>(label_texts_.size());
+    if (measured.size() > KEPT_GRIDS * std::max<qsizetype>(count, 1000)) {
+        QHash<QString, double> current;
+        current.reserve(count);
+        for (const QString& text : label_texts_) {
+            current.insert(text, measured.value(text));
+        }
+        measured = std::move(current);
     }
     widest_label_.emplace(pixels, widest);
     return widest;
 }
 
+LabelFit GridDrawing::label_fit(double scale) {
+    return fit_column_labels(
+        CELL_SIZE * scale, preferred_label_pixels(scale), MIN_COLUMN_LABEL_PIXELS, COLUMN_LABEL_GAP,
+        [this](int pixels, const LabelFits& fits) { return widest_label(pixels, fits); });
+}
+
 PlacedLabels GridDrawing::column_labels(int first, int last, double scale, QPointF origin) {
-    const LabelFit fit =
-        fit_column_labels(CELL_SIZE * scale, preferred_label_pixels(scale), MIN_COLUMN_LABEL_PIXELS,
-                          COLUMN_LABEL_GAP, [this](int pixels) { return widest_label(pixels); });
+    const LabelFit fit = label_fit(scale);
     PlacedLabels placed;
     placed.font = grid_font(fit.pixels);
     placed.stride = fit.stride;

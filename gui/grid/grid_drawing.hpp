@@ -10,10 +10,12 @@
 #include "tonality/functional_reading.hpp"
 
 #include <QFont>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -88,9 +90,13 @@ public:
                 const std::optional<FunctionalReading>& functions);
 
     // The columns anew from the events, the maps and the human analysis as they are now.
+    // Each column's shapes are laid out when it is first asked for: a long score's
+    // columns take longer than a frame to lay out, and a frame shows a few dozen.
     void rebuild();
-    const std::vector<GridColumn>& columns() const { return columns_; }
-    int column_count() const { return static_cast<int>(columns_.size()); }
+    // Column `c` of [0, column_count()).
+    const GridColumn& column(std::size_t c);
+    const EventKey& column_key(std::size_t c) const { return order_[c]->first; }
+    int column_count() const { return static_cast<int>(order_.size()); }
     // Width of the drawing in grid units, margins included.
     int width() const { return 2 * PADDING + column_count() * CELL_SIZE; }
     // Height of the drawing in grid units, with the entropy graph or without.
@@ -121,6 +127,9 @@ public:
     // and stride hang on the widest label of the whole grid, not of the columns shown,
     // so that they stay put while scrolling.
     PlacedLabels column_labels(int first, int last, double scale, QPointF origin);
+    // The size and stride of the labels at `scale`, as column_labels sets them. Measuring
+    // a long score's labels for the first time takes longer than a frame.
+    LabelFit label_fit(double scale);
     // The names of the rows, top to bottom, as the labels have them (grid_row_labels).
     std::array<std::string, 12> row_labels() const {
         return grid_row_labels(labels_ ? &*labels_ : nullptr);
@@ -128,7 +137,8 @@ public:
 
 private:
     const std::vector<std::string_view>& categories_of(std::size_t column);
-    double widest_label(int pixels);
+    const EventRecord& record(std::size_t c) const { return order_[c]->second; }
+    double widest_label(int pixels, const LabelFits& fits);
 
     const EventMap& events_;
     const std::optional<StrengthMap>& strength_map_;
@@ -136,13 +146,17 @@ private:
     const std::optional<EventLabels>& labels_;
     const std::optional<HumanAnalysis>& human_;
     const std::optional<FunctionalReading>& functions_;
-    std::vector<GridColumn> columns_;
+    std::vector<const EventMap::value_type*> order_;   // the events column by column
+    std::vector<std::unique_ptr<GridColumn>> columns_; // those laid out so far
     std::vector<const EventFunction*> column_functions_;
     std::vector<KeyRegion> key_regions_;
     std::vector<AnalysisCell> analysis_cells_; // one per column when the row is shown
     std::vector<QString> label_texts_;
     std::vector<std::optional<std::vector<std::string_view>>> categories_;
     std::map<int, double> widest_label_; // by type size in pixels
+    std::size_t widest_text_ = 0;        // the label found widest last
+    // The width of each label at a type size, of the labels last measured at that size.
+    std::map<int, QHash<QString, double>> label_widths_;
 };
 
 void paint_column_labels(QPainter& painter, const PlacedLabels& labels);

@@ -264,6 +264,7 @@ void GridWindow::follow_analysis() {
     label_column->name_rows(grid_row_labels(labels ? &*labels : nullptr));
     selected_column_ = marked ? column_of(*marked) : std::nullopt;
     tooltip->hide();
+    draw_grid();
     redraw();
     show_analysis_row();
 }
@@ -279,6 +280,7 @@ void GridWindow::follow_human_analysis() {
             human_analysis->chords, *session_.analyzed_events(), session_.onsets(),
             custom_strength_map, custom_rule_params, *session_.score());
     }
+    draw_grid();
     redraw();
     show_analysis_row();
 }
@@ -391,7 +393,6 @@ void GridWindow::update_legend() {
 }
 
 void GridWindow::redraw() {
-    draw_grid();
     if (show_entropy_var->isChecked()) {
         entropy_points = drawing_.entropy_points();
     }
@@ -402,15 +403,28 @@ void GridWindow::redraw() {
 
 void GridWindow::draw_grid() {
     drawing_.rebuild();
-    chord_positions = chord_positions_of(drawing_.columns());
+    // The labels measured with the events' arrival, not in the first frame that shows them.
+    drawing_.label_fit(zoom_x());
+    canvas->update();
+}
+
+std::vector<ChordPosition> GridWindow::chord_positions(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, drawing_.column_count());
+    std::vector<ChordPosition> positions;
     const std::vector<const EventFunction*>& functions = drawing_.column_functions();
-    for (ChordPosition& drive : chord_positions) {
-        const EventFunction* function = functions[static_cast<std::size_t>(drive.column)];
-        if (function != nullptr && function->function_chord == drive.chord) {
-            drive.function = function_summary(*function);
+    for (int c = first; c < last; ++c) {
+        const auto column = static_cast<std::size_t>(c);
+        const std::size_t before = positions.size();
+        add_chord_positions(drawing_.column(column), c, positions);
+        const EventFunction* function = functions[column];
+        for (std::size_t p = before; function != nullptr && p < positions.size(); ++p) {
+            if (function->function_chord == positions[p].chord) {
+                positions[p].function = function_summary(*function);
+            }
         }
     }
-    canvas->update();
+    return positions;
 }
 
 GridDrawingStyle GridWindow::drawing_style() const {
@@ -488,7 +502,7 @@ QPointF GridWindow::drawing_point(QPoint canvas_position) const {
 }
 
 DriveDetail GridWindow::drive_detail(const ChordPosition& drive) const {
-    const EventKey& key = drawing_.columns()[static_cast<std::size_t>(drive.column)].key;
+    const EventKey& key = drawing_.column_key(static_cast<std::size_t>(drive.column));
     // Scored on hover, one event at a time, as the greys are scored when drawn.
     const DriveShare share =
         event_drive_shares(events.at(key), custom_strength_map, custom_rule_params).at(drive.chord);
@@ -503,8 +517,11 @@ void GridWindow::on_mouse_move(QPoint canvas_position) {
     }
     std::optional<std::string> text = analysed_chord_at(point);
     if (!text) {
-        text = hover_text(chord_positions, entropy_points ? &*entropy_points : nullptr, point.x(),
-                          point.y(), detail_of);
+        // A drive within reach of the pointer is drawn in its column or a neighbour.
+        const auto column = static_cast<int>(std::floor((point.x() - PADDING) / CELL_SIZE));
+        text = hover_text(chord_positions(column - 1, column + 2),
+                          entropy_points ? &*entropy_points : nullptr, point.x(), point.y(),
+                          detail_of);
     }
     if (!text) {
         tooltip->hide();

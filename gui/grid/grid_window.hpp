@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +58,10 @@ public:
     GridWindow(SessionController& controller, Dialogs& dialogs, QWidget* parent);
     ~GridWindow() override;
 
+    // The layers the switches show, over the columns as they stand: a switch changes
+    // nothing in the columns, whose building takes longer than a frame.
     void redraw();
+    // The columns anew from the events, maps and readings the window holds.
     void draw_grid();
     void on_mouse_move(QPoint canvas_position);
     void redraw_entropy();
@@ -105,7 +109,10 @@ public:
     std::optional<FunctionalReading> functional_reading;
     bool detailed_tooltips = false; // a drive's tooltip adds its place and strength
     std::vector<EventKey> sorted_events;
-    std::vector<ChordPosition> chord_positions;
+    // The drive shapes of columns [first, last) as drawn, in drawing order, each with the
+    // numeral of the functional drive it is: the hover test reads those by the pointer.
+    std::vector<ChordPosition> chord_positions(int first = 0,
+                                               int last = std::numeric_limits<int>::max());
     std::optional<std::vector<EntropyPoint>> entropy_points;
 
     QCheckBox* show_resolutions_var = nullptr;

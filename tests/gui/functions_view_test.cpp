@@ -170,7 +170,7 @@ TEST(FunctionsGridTest, TheKeyBandAndTheOutlinesComeWithTheReadingOnly) {
 
     const FunctionalDrive functional = first_functional_drive(with);
     ASSERT_NE(functional.function, nullptr) << "the cadence has no functional drive";
-    const GridColumn& column = with.columns()[functional.column];
+    const GridColumn& column = with.column(functional.column);
     int row = -1;
     for (const RowDrive& drive : column.drives) {
         if (drive.chord == *functional.function->function_chord) {
@@ -234,7 +234,7 @@ TEST(FunctionsGridTest, TheWindowFollowsTheSwitchAndItsTooltipsGiveNumeralAndKey
     fixture.open();
     GridWindow& first = *fixture.grid;
     EXPECT_FALSE(first.functional_reading.has_value());
-    for (const ChordPosition& drive : first.chord_positions) {
+    for (const ChordPosition& drive : first.chord_positions()) {
         EXPECT_TRUE(drive.function.empty());
     }
 
@@ -242,7 +242,7 @@ TEST(FunctionsGridTest, TheWindowFollowsTheSwitchAndItsTooltipsGiveNumeralAndKey
     GridWindow& grid = *fixture.grid;
     ASSERT_TRUE(grid.functional_reading.has_value());
     int named = 0;
-    for (const ChordPosition& drive : grid.chord_positions) {
+    for (const ChordPosition& drive : grid.chord_positions()) {
         const EventFunction* function = grid.functional_reading->find(
             grid.sorted_events[static_cast<std::size_t>(drive.column)]);
         const bool functional = function != nullptr && function->function_chord == drive.chord;
@@ -263,7 +263,7 @@ TEST(FunctionsGridTest, TheWindowFollowsTheSwitchAndItsTooltipsGiveNumeralAndKey
 
     switch_functions(fixture.main, false);
     EXPECT_FALSE(fixture.grid->functional_reading.has_value());
-    for (const ChordPosition& drive : fixture.grid->chord_positions) {
+    for (const ChordPosition& drive : fixture.grid->chord_positions()) {
         EXPECT_TRUE(drive.function.empty());
     }
 }

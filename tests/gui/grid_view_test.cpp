@@ -208,8 +208,9 @@ TEST(GridZoomTest, KeysZoomAboutTheMarkedColumnAndKeepItInView) {
 }
 
 // The window keeps what it measured of the labels while an option or the zoom changes,
-// and measures them anew for other events: each frame it draws is the one a window
-// opened in that state draws.
+// takes the widths of labels it measured before for other events, lays out the columns
+// as they come into view, and switches its layers over the columns it has: each frame it
+// draws, the first after other events too, is the one a window opened in that state draws.
 TEST(GridViewTest, AKeptFrameEqualsTheFrameOfAWindowOpenedAnew) {
     const auto events_from = [](int first_bar) {
         std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> columns;
@@ -237,9 +238,10 @@ TEST(GridViewTest, AKeptFrameEqualsTheFrameOfAWindowOpenedAnew) {
         double scrolled; // share of the scroll range
         int first_bar;   // of the events shown
     };
-    const State states[] = {{0, true, 0, 995},      {0, true, 0.37, 995}, {0, true, 1, 995},
-                            {-3, true, 0.5, 995},   {2, true, 0.81, 995}, {2, false, 0.23, 995},
-                            {-3, false, 0.6, 99995}};
+    const State states[] = {{0, true, 0, 995},       {0, true, 0.37, 995},  {0, true, 1, 995},
+                            {-3, true, 0.5, 995},    {2, true, 0.81, 995},  {2, false, 0.23, 995},
+                            {-3, false, 0.6, 99995}, {0, true, 0.9, 99995}, {0, true, 0.5, 995},
+                            {-3, true, 0.1, 99995}};
     int first_bar = 995;
     show_layers(grid, true);
     for (const State& state : states) {

@@ -22,7 +22,7 @@ using testing::qpath;
 
 TEST(GridWindowTest, ChordPositionsInDrawingOrder) {
     GridFixture fixture(events_of({{{"C"}, {"C"}}, {{"C#7", "Am"}, {}}, {{}, {"E"}}}));
-    const auto& positions = fixture.grid->chord_positions;
+    const std::vector<ChordPosition> positions = fixture.grid->chord_positions();
     ASSERT_EQ(positions.size(), 3u);
     EXPECT_EQ(positions[0].chord, "C");
     EXPECT_EQ(positions[0].x, 65);

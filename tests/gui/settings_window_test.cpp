@@ -558,7 +558,7 @@ GridWindow& open_grid(SettingsFixture& fixture) {
 QString tooltip_over(GridWindow& grid, const EventKey& key, const std::string& chord) {
     const auto column = std::find(grid.sorted_events.begin(), grid.sorted_events.end(), key) -
                         grid.sorted_events.begin();
-    for (const ChordPosition& drive : grid.chord_positions) {
+    for (const ChordPosition& drive : grid.chord_positions()) {
         if (drive.column == column && drive.chord == chord) {
             grid.on_mouse_move(QPoint(
                 static_cast<int>(std::lround(drive.x * grid.zoom())) - grid.canvas->scroll_x(),

@@ -309,7 +309,7 @@ Shown shown_by(GridWindow& grid, MainWindowFixture& main, const std::string& nam
     QApplication::processEvents();
     Shown shown;
     shown.drawing = grid.canvas->grab().toImage();
-    const ChordPosition& drive = grid.chord_positions.at(0);
+    const ChordPosition drive = grid.chord_positions().at(0);
     grid.on_mouse_move(QPoint(static_cast<int>(drive.x), static_cast<int>(drive.y)));
     shown.tooltip = grid.tooltip->text();
     QEvent leave(QEvent::Leave);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tonvale {
 namespace {
 
@@ -55,7 +57,7 @@ TEST(GridZoom, WheelTurnsAddUpToWholeSteps) {
 
 TEST(ColumnLabelFit, ShrinksToTheMinimumThenLabelsEveryFewColumns) {
     // A label as wide as 3.5 times its type size: "1234.1" at about 0.58 em a digit.
-    const auto widest = [](int pixels) { return 3.5 * pixels; };
+    const auto widest = [](int pixels, const LabelFits&) { return 3.5 * pixels; };
     struct Case {
         double column_width;
         int preferred;
@@ -69,11 +71,24 @@ TEST(ColumnLabelFit, ShrinksToTheMinimumThenLabelsEveryFewColumns) {
         {20.5, 10, {10, 2}}, // the smallest zoom
         {12, 10, {10, 4}},
     };
+    // Labels measured one by one that stop at the first one too wide: the same fits.
+    const auto stopping = [](int pixels, const LabelFits& fits) {
+        double widest = 0;
+        for (const double em : {2.0, 3.5, 3.0, 1.0}) {
+            widest = std::max(widest, em * pixels);
+            if (!fits(em * pixels)) {
+                return em * pixels;
+            }
+        }
+        return widest;
+    };
     for (const Case& c : cases) {
-        const LabelFit fit =
-            fit_column_labels(c.column_width, c.preferred, MIN_COLUMN_LABEL_PIXELS, 4, widest);
-        EXPECT_EQ(fit.pixels, c.expected.pixels) << c.column_width;
-        EXPECT_EQ(fit.stride, c.expected.stride) << c.column_width;
+        for (const auto& widest_at : {LabelWidths(widest), LabelWidths(stopping)}) {
+            const LabelFit fit = fit_column_labels(c.column_width, c.preferred,
+                                                   MIN_COLUMN_LABEL_PIXELS, 4, widest_at);
+            EXPECT_EQ(fit.pixels, c.expected.pixels) << c.column_width;
+            EXPECT_EQ(fit.stride, c.expected.stride) << c.column_width;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scoring/strength_entropy.hpp"
 
+#include "base/error.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +64,38 @@ TEST(EventStrengthEntropy, LooksTheEventUpByKey) {
     EXPECT_NEAR(event_strength_entropy(events, {1, 1, "4/4"}, std::nullopt, std::nullopt), 1.0,
                 1e-12);
     EXPECT_EQ(event_strength_entropy(events, {2, 1, "4/4"}, std::nullopt, std::nullopt), 0.0);
+}
+
+// One scorer over many events, under each set of maps, gives every event what scoring it
+// alone gives; it makes its scorer only for an event with drives.
+TEST(StrengthEntropyScorer, EachEventAsScoredAlone) {
+    const std::vector<EventRecord> records = {drives({"C7", "G7"}), drives({}),
+                                              drives({"C7", "Dm7", "Gmaj7"}), drives({"Dm"}),
+                                              drives({"C7", "Dm"})};
+    const std::optional<StrengthMap> maps[] = {std::nullopt, StrengthMap{{"7", 100}, {"m", 0}}};
+    const std::optional<RuleParams> rules[] = {std::nullopt, with_tonic("C")};
+    for (const auto& map : maps) {
+        for (const auto& rule : rules) {
+            StrengthEntropyScorer scorer(map, rule);
+            for (const EventRecord& record : records) {
+                const EntropyBreakdown alone = strength_entropy_breakdown(record, map, rule);
+                const EntropyBreakdown shared = scorer.breakdown(record);
+                EXPECT_EQ(shared.entropy, alone.entropy);
+                ASSERT_EQ(shared.shares.size(), alone.shares.size());
+                for (std::size_t i = 0; i < alone.shares.size(); ++i) {
+                    EXPECT_EQ(shared.shares[i].chords, alone.shares[i].chords);
+                    EXPECT_EQ(shared.shares[i].score, alone.shares[i].score);
+                    EXPECT_EQ(shared.shares[i].share, alone.shares[i].share);
+                }
+            }
+        }
+    }
+    RuleParams text_points = DEFAULT_RULE_PARAMS();
+    set_rule_param(text_points, RULE5_CLEAN_VOICING, std::string("ten"));
+    const std::optional<RuleParams> bad = text_points;
+    StrengthEntropyScorer scorer(std::nullopt, bad);
+    EXPECT_EQ(scorer.entropy(drives({})), 0.0);
+    EXPECT_THROW(scorer.entropy(drives({"C7"})), Error);
 }
 
 } // namespace
