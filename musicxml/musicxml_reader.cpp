@@ -8,6 +8,7 @@
 #include "musicxml/measure_alignment.hpp"
 #include "score/timeline_order.hpp"
 #include "xml/mxl_archive.hpp"
+#include "xml/xml_byte_source.hpp"
 #include "xml/xml_pull_reader.hpp"
 #include "xml/xml_source_location.hpp"
 #include "xml/xml_utf8.hpp"
@@ -314,6 +315,23 @@ std::optional<Score> parse_mxl_streamed(std::string_view archive, ReadDetail det
     }
 }
 
+// A plain document read from its file as it arrives, never held whole; none for an archive,
+// a document in UTF-16 or UTF-32, or a file that cannot be read so, which are read whole,
+// as is one that cannot be read, for its error.
+std::optional<Score> read_plain_streamed(const std::filesystem::path& path, ReadDetail detail) {
+    try {
+        std::unique_ptr<XmlFileSource> source =
+            XmlFileSource::open(path, input_limits::MAX_FILE_BYTES);
+        if (!source || looks_like_zip(source->head()) || !is_ascii_compatible_xml(source->head())) {
+            return std::nullopt;
+        }
+        XmlPullReader xml(*source, SCORE_SHAPE);
+        return read_document(xml, XmlSourceLocation(), detail);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Score parse_score_bytes(const std::string& bytes, ReadDetail detail) {
@@ -347,6 +365,9 @@ ArchivedScore read_archive_keeping_root(std::string_view archive, ReadDetail det
 
 Score read_score(const std::filesystem::path& path, ReadDetail detail) {
     try {
+        if (std::optional<Score> streamed = read_plain_streamed(path, detail)) {
+            return std::move(*streamed);
+        }
         return parse_score_bytes(read_bounded_file(path), detail);
     } catch (Error& error) {
         error.add_file(path.string());

@@ -322,31 +322,7 @@ void MxlRootStream::read_compressed() {
 
 MxlRootStream::~MxlRootStream() = default;
 
-std::string_view MxlRootStream::head() {
-    if (!head_read_) {
-        head_read_ = true;
-        while (head_size_ < sizeof head_) {
-            const std::size_t got = inflate(head_ + head_size_, sizeof head_ - head_size_);
-            if (got == 0) {
-                break;
-            }
-            head_size_ += got;
-        }
-    }
-    return {head_, head_size_};
-}
-
-std::size_t MxlRootStream::read(char* into, std::size_t room) {
-    if (head_given_ < head_size_) {
-        const std::size_t given = std::min(room, head_size_ - head_given_);
-        std::memcpy(into, head_ + head_given_, given);
-        head_given_ += given;
-        return given;
-    }
-    return inflate(into, room);
-}
-
-std::size_t MxlRootStream::inflate(char* into, std::size_t room) {
+std::size_t MxlRootStream::read_next(char* into, std::size_t room) {
     z_stream& z = inflater_->stream;
     // zlib counts in 32 bits; a call may consume input without giving any bytes yet.
     room = std::min<std::size_t>(room, 1U << 30);

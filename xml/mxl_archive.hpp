@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/input_limits.hpp"
-#include "xml/xml_pull_reader.hpp"
+#include "xml/xml_byte_source.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,7 @@ extract_mxl_root(std::string_view archive,
 // and the root path are checked as extract_mxl_root checks them; the document's bytes as
 // they come: past `max_uncompressed`, or at its end when it is not the size or does not
 // match the checksum its header states, read() throws Error.
-class MxlRootStream : public XmlByteSource {
+class MxlRootStream : public XmlPeekableSource {
 public:
     // The stream, or none when the root member is not deflated with its sizes and checksum
     // stated: extract_mxl_root then reads it whole. Throws Error as extract_mxl_root does.
@@ -50,15 +50,13 @@ public:
     ~MxlRootStream() override;
 
     const std::string& member() const { return member_; }
-    // Up to the first four bytes of the document, which tell its encoding; read() still
-    // returns them.
-    std::string_view head();
-    std::size_t read(char* into, std::size_t room) override;
+
+protected:
+    std::size_t read_next(char* into, std::size_t room) override;
 
 private:
     struct Inflater;
     MxlRootStream() = default;
-    std::size_t inflate(char* into, std::size_t room);
     // Refills the inflater's input from the member's compressed bytes.
     void read_compressed();
 
@@ -71,10 +69,6 @@ private:
     std::uint64_t inflated_ = 0;
     std::uint32_t crc_ = 0;
     bool ended_ = false;
-    char head_[4] = {};
-    std::size_t head_size_ = 0;
-    std::size_t head_given_ = 0;
-    bool head_read_ = false;
 };
 
 } // namespace tonvale

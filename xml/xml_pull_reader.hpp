@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/xml_byte_source.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -28,15 +30,6 @@ struct XmlReadError {
     Kind kind;
     std::size_t offset;
     std::string description;
-};
-
-// Where a reader gets a document it reads as it arrives: each read() puts up to `room`
-// further bytes at `into` and returns how many, 0 once the document is over. Throws
-// tonvale::Error when the bytes cannot be had.
-class XmlByteSource {
-public:
-    virtual ~XmlByteSource() = default;
-    virtual std::size_t read(char* into, std::size_t room) = 0;
 };
 
 // Reads an XML document in memory front to back without building a tree: the caller

@@ -139,16 +139,16 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
             EXPECT_EQ(plain.time_signatures, score.time_signatures) << where;
             EXPECT_EQ(plain.measures, score.measures) << where;
             EXPECT_EQ(plain.realignments, score.realignments) << where;
-            // A compressed score read as it inflates is the score its document gives whole.
-            if (ext == ".mxl") {
-                const Score whole =
-                    parse_score_bytes(extract_mxl_root(read_bounded_file(entry.path())).text);
-                EXPECT_EQ(whole.elements, plain.elements) << where;
-                EXPECT_EQ(whole.time_signatures, plain.time_signatures) << where;
-                EXPECT_EQ(whole.measures, plain.measures) << where;
-                EXPECT_EQ(whole.parts, plain.parts) << where;
-                EXPECT_EQ(whole.report, plain.report) << where;
-            }
+            // A score read as its file or its archive gives its document is the score the
+            // document gives read whole.
+            const std::string bytes = read_bounded_file(entry.path());
+            const Score whole =
+                parse_score_bytes(ext == ".mxl" ? extract_mxl_root(bytes).text : bytes);
+            EXPECT_EQ(whole.elements, plain.elements) << where;
+            EXPECT_EQ(whole.time_signatures, plain.time_signatures) << where;
+            EXPECT_EQ(whole.measures, plain.measures) << where;
+            EXPECT_EQ(whole.parts, plain.parts) << where;
+            EXPECT_EQ(whole.report, plain.report) << where;
             // Each analysis also runs with its provenance, which must leave it alike and
             // name the notes behind every event truthfully.
             const AnalysisResult events = check_provenance(score, event_mode, where).first;
