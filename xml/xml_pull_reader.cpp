@@ -148,6 +148,11 @@ void XmlPullReader::move_window() {
     // than a read: this one stays as it is until the next mark, for the views into it.
     const std::size_t capacity =
         kept + MIN_READ + 1 > window_.capacity ? 2 * window_.capacity + kept : window_.capacity;
+    if (capacity > MAX_WINDOW) {
+        throw XmlReadError{XmlReadError::Kind::Limit, offset_of(keep),
+                           "an element of the XML is longer than " +
+                               std::to_string(MAX_WINDOW >> 20) + " MiB"};
+    }
     WindowBuffer target = std::move(spare_window_);
     if (target.capacity < capacity) {
         target = {std::make_unique_for_overwrite<char[]>(capacity), capacity};

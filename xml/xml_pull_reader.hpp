@@ -52,7 +52,8 @@ struct XmlReadError {
 // starts at the element last marked with forget_before_element() (at the start of the
 // document until one is marked) and reaches as far ahead as the reader has looked: so a
 // caller that marks each record it reads holds no more than a record and a read ahead.
-// Offsets still count from the start of the document.
+// Offsets still count from the start of the document. More than 64 MiB from the last mark
+// to the read ahead is refused as beyond the limits.
 class XmlPullReader {
 public:
     // The text must outlive the reader. Texts and attribute values the reader hands out
@@ -113,6 +114,10 @@ private:
     struct NeedMoreInput {};
     static constexpr std::size_t READ_AHEAD = 16 * 1024;
     static constexpr std::size_t MIN_READ = 256 * 1024;
+    // The window never grows beyond this: a longer record is refused as a Limit error, and
+    // a caller that wants it reads the document in memory instead. The windows retired
+    // until the next mark then hold at most as much again.
+    static constexpr std::size_t MAX_WINDOW = std::size_t{64} << 20;
 
     std::size_t offset_of(const char* at) const {
         return window_start_ + static_cast<std::size_t>(at - begin_);

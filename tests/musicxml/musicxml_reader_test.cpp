@@ -671,6 +671,15 @@ TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
     EXPECT_THROW(read_stream(*capped, 4096), Error);
 }
 
+// A measure too long to be read as the archive inflates is read with the document whole.
+TEST(MxlArchive, MeasureLongerThanTheStreamedWindowReads) {
+    std::string body = SIMPLE;
+    body.insert(body.find("</measure>"), "<!--" + std::string((64u << 20) + 1, '-' + 1) + "-->");
+    const std::string archive =
+        zip_bytes({{"META-INF/container.xml", container("score.xml")}, {"score.xml", body}});
+    EXPECT_EQ(render(read_text(archive, "score.mxl")), render(read_text(SIMPLE)));
+}
+
 // A score whose archive lies about its document is refused, though the document reads
 // well, and with the error a whole read gives.
 TEST(MxlArchive, StreamedRootIsCheckedAtItsEnd) {

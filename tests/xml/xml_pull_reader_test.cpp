@@ -402,6 +402,33 @@ TEST(XmlPullReader, ReadsALongDocumentAsItArrivesRecordByRecord) {
     EXPECT_THROW(walk(broken), XmlReadError);
 }
 
+// A record longer than the window may grow to is beyond the limits of a document read
+// as it arrives; the same document in memory reads.
+TEST(XmlPullReader, RefusesARecordLongerThanTheWindowAsItArrives) {
+    const std::string text = "<r><m><t>" + std::string((64u << 20) + 1, 'x') + "</t></m></r>";
+    auto walk = [](XmlPullReader& xml) {
+        xml.open_document();
+        while (xml.next_child()) {
+            xml.forget_before_element();
+            xml.skip_rest();
+        }
+        xml.close_document();
+    };
+    XmlPullReader in_memory(text, NO_LIMITS);
+    EXPECT_NO_THROW(walk(in_memory));
+    TrickleSource source(text, 1u << 20);
+    XmlPullReader streamed(source, NO_LIMITS);
+    try {
+        walk(streamed);
+        ADD_FAILURE() << "read";
+    } catch (const XmlReadError& error) {
+        EXPECT_EQ(error.kind, XmlReadError::Kind::Limit);
+        EXPECT_EQ(error.offset, 3u);
+        EXPECT_NE(error.description.find("longer than 64 MiB"), std::string::npos)
+            << error.description;
+    }
+}
+
 std::string score_with(const std::string& inside_direction) {
     return "<score-partwise><part-list><score-part id=\"P1\"/></part-list><part id=\"P1\">"
            "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>"
