@@ -242,8 +242,20 @@ inline void check_streamed_reading(const std::string& text) {
 }
 
 // A compressed score read as it inflates is the score its document gives whole.
-inline void check_streamed_score(const std::string& archive, const Score& streamed) {
-    const Score whole = parse_score_bytes(extract_mxl_root(archive).text, ReadDetail::Sources);
+inline void check_streamed_score(const std::string& archive) {
+    const std::optional<Score> as_it_inflates =
+        read_mxl_as_it_inflates(archive, ReadDetail::Sources);
+    if (!as_it_inflates) {
+        return; // read whole, or not at all
+    }
+    const Score& streamed = *as_it_inflates;
+    Score whole;
+    try {
+        whole = parse_score_bytes(extract_mxl_root(archive).text, ReadDetail::Sources);
+    } catch (const Error& error) {
+        fail(std::string("a compressed score read as it inflates is refused whole: ") +
+             error.what());
+    }
     if (whole.elements != streamed.elements || whole.measures != streamed.measures ||
         whole.time_signatures != streamed.time_signatures || whole.parts != streamed.parts ||
         whole.sources != streamed.sources || !(whole.report == streamed.report)) {

@@ -111,11 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tonvale::looks_like_zip(bytes)) {
         return -1; // plain documents are the musicxml target's
     }
+    tonvale::fuzz::check_streamed_score(bytes);
     try {
         const tonvale::Score score =
             tonvale::parse_score_bytes(bytes, tonvale::ReadDetail::Sources);
         tonvale::fuzz::check_measures(score);
-        tonvale::fuzz::check_streamed_score(bytes, score);
         tonvale::fuzz::check_sources_and_report(bytes, score);
         tonvale::fuzz::check_timeline_round_trip(score);
         tonvale::fuzz::check_annotation_round_trip(bytes, score);

@@ -298,22 +298,25 @@ Score parse_musicxml(const std::string& text, ReadDetail detail) {
     return read_document(xml, XmlSourceLocation(text), detail);
 }
 
-// The root document of an archive read as it inflates, measure by measure, so that it is
-// never held whole; none when it cannot be read so. A document in UTF-16 or UTF-32 must
-// be converted whole first; one that cannot be read is read again whole for the error,
-// which then gives its line.
-std::optional<Score> parse_mxl_streamed(std::string_view archive, ReadDetail detail) {
+// The root document of an archive as it inflates, measure by measure, so that it is never
+// held whole; none when it cannot be read so. A document in UTF-16 or UTF-32 must be
+// converted whole first; one that cannot be read is read again whole for the error, which
+// then gives its line.
+std::optional<Score> read_streamed(MxlRootStream& stream, ReadDetail detail) {
     try {
-        std::unique_ptr<MxlRootStream> stream = MxlRootStream::open(archive);
-        if (!stream || !is_ascii_compatible_xml(stream->head())) {
+        if (!is_ascii_compatible_xml(stream.head())) {
             return std::nullopt;
         }
-        XmlPullReader xml(*stream, SCORE_SHAPE);
+        XmlPullReader xml(stream, SCORE_SHAPE);
         return read_document(xml, XmlSourceLocation(), detail);
     } catch (const Error&) {
         return std::nullopt;
     }
 }
+
+// Below this size a compressed score's document is inflated whole: libdeflate in one call
+// costs half what inflating in pieces does, and the document costs little memory.
+constexpr std::uint64_t STREAM_FROM_BYTES = 2u << 20;
 
 // A plain document read from its file as it arrives, never held whole; none for an archive,
 // a document in UTF-16 or UTF-32, or a file that cannot be read so, which are read whole,
@@ -338,14 +341,18 @@ Score parse_score_bytes(const std::string& bytes, ReadDetail detail) {
     if (!looks_like_zip(bytes)) {
         return parse_musicxml(bytes, detail);
     }
-    if (std::optional<Score> streamed = parse_mxl_streamed(bytes, detail)) {
-        return std::move(*streamed);
+    MxlRoot root = open_mxl_root(bytes, STREAM_FROM_BYTES);
+    if (root.stream) {
+        if (std::optional<Score> streamed = read_streamed(*root.stream, detail)) {
+            return std::move(*streamed);
+        }
+        root.stream.reset();
+        root.whole = extract_mxl_root(bytes);
     }
-    const MxlRootDocument root = extract_mxl_root(bytes);
     try {
-        return parse_musicxml(root.text, detail);
+        return parse_musicxml(root.whole.text, detail);
     } catch (Error& error) {
-        error.add_member(root.member);
+        error.add_member(root.whole.member);
         throw;
     }
 }
@@ -361,6 +368,15 @@ ArchivedScore read_archive_keeping_root(std::string_view archive, ReadDetail det
         throw;
     }
     return read;
+}
+
+std::optional<Score> read_mxl_as_it_inflates(std::string_view archive, ReadDetail detail) {
+    try {
+        MxlRoot root = open_mxl_root(archive, 0);
+        return root.stream ? read_streamed(*root.stream, detail) : std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 Score read_score(const std::filesystem::path& path, ReadDetail detail) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,15 @@ enum class ReadDetail {
 // read or that breaks the bounds of input_limits.hpp.
 Score read_score(const std::filesystem::path& path, ReadDetail detail = ReadDetail::Timeline);
 
-// The same for bytes already in memory. Errors carry no file name.
+// The same for bytes already in memory. Errors carry no file name. The root document of a
+// large .mxl is read as it inflates, never held whole.
 Score parse_score_bytes(const std::string& bytes, ReadDetail detail = ReadDetail::Timeline);
+
+// A .mxl archive's score read as its root document inflates, whatever its size; none when
+// it cannot be read so (a member stored, a document in UTF-16 or UTF-32) or cannot be read
+// at all, which parse_score_bytes then words.
+std::optional<Score> read_mxl_as_it_inflates(std::string_view archive,
+                                             ReadDetail detail = ReadDetail::Timeline);
 
 // A score read from a .mxl archive, with the root document it was read from.
 struct ArchivedScore {

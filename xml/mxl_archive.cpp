@@ -283,20 +283,23 @@ struct MxlRootStream::Inflater {
     Inflater& operator=(const Inflater&) = delete;
 };
 
-std::unique_ptr<MxlRootStream> MxlRootStream::open(std::string_view archive,
-                                                   std::size_t max_uncompressed) {
+MxlRoot open_mxl_root(std::string_view archive, std::uint64_t stream_from,
+                      std::size_t max_uncompressed) {
     ArchivePtr zip = open_archive(archive);
     check_member_count(zip.get());
+    MxlRoot root;
     std::string member = root_path(zip.get(), archive.size());
     const LocatedMember located = locate_member(zip.get(), member);
-    if (!located.deflated()) {
-        return nullptr;
+    if (!located.deflated() || located.stat.size < stream_from) {
+        root.whole.text = read_member(zip.get(), member, archive.size(), max_uncompressed, 0);
+        root.whole.member = std::move(member);
+        return root;
     }
     if (located.stat.comp_size > archive.size()) {
         broken("\"" + member + "\" states more compressed bytes than the archive holds");
     }
     std::unique_ptr<MxlRootStream> stream(new MxlRootStream);
-    stream->inflater_ = std::make_unique<Inflater>();
+    stream->inflater_ = std::make_unique<MxlRootStream::Inflater>();
     stream->inflater_->raw.reset(zip_fopen_index(zip.get(), located.index, ZIP_FL_COMPRESSED));
     if (!stream->inflater_->raw) {
         broken("cannot read \"" + member + "\": " + zip_strerror(zip.get()));
@@ -307,7 +310,8 @@ std::unique_ptr<MxlRootStream> MxlRootStream::open(std::string_view archive,
     stream->stated_crc_ = static_cast<std::uint32_t>(located.stat.crc);
     stream->max_bytes_ = max_uncompressed;
     stream->compressed_.resize(COMPRESSED_PIECE);
-    return stream;
+    root.stream = std::move(stream);
+    return root;
 }
 
 void MxlRootStream::read_compressed() {

@@ -39,22 +39,32 @@ extract_mxl_root(std::string_view archive,
 // and the root path are checked as extract_mxl_root checks them; the document's bytes as
 // they come: past `max_uncompressed`, or at its end when it is not the size or does not
 // match the checksum its header states, read() throws Error.
+class MxlRootStream;
+
+// The root document of an archive held in memory: a stream to read it by when it states
+// at least `stream_from` bytes and is deflated with its sizes and checksum stated, else
+// inflated whole. Throws Error as extract_mxl_root does. The archive's bytes must outlive
+// the stream, which reads its member from them.
+struct MxlRoot {
+    std::unique_ptr<MxlRootStream> stream;
+    MxlRootDocument whole; // when there is no stream
+};
+MxlRoot open_mxl_root(std::string_view archive, std::uint64_t stream_from,
+                      std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES);
+
 class MxlRootStream : public XmlPeekableSource {
 public:
-    // The stream, or none when the root member is not deflated with its sizes and checksum
-    // stated: extract_mxl_root then reads it whole. Throws Error as extract_mxl_root does.
-    // The archive's bytes must outlive the stream, which reads its member from them.
-    static std::unique_ptr<MxlRootStream>
-    open(std::string_view archive,
-         std::size_t max_uncompressed = input_limits::MAX_MXL_UNCOMPRESSED_BYTES);
     ~MxlRootStream() override;
 
     const std::string& member() const { return member_; }
+    // The size the archive states the document inflates to.
+    std::uint64_t stated_size() const { return stated_size_; }
 
 protected:
     std::size_t read_next(char* into, std::size_t room) override;
 
 private:
+    friend MxlRoot open_mxl_root(std::string_view, std::uint64_t, std::size_t);
     struct Inflater;
     MxlRootStream() = default;
     // Refills the inflater's input from the member's compressed bytes.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -144,11 +145,14 @@ TEST(AnalysisCorpus, BothModesOnEveryScore) {
             const std::string bytes = read_bounded_file(entry.path());
             const Score whole =
                 parse_score_bytes(ext == ".mxl" ? extract_mxl_root(bytes).text : bytes);
-            EXPECT_EQ(whole.elements, plain.elements) << where;
-            EXPECT_EQ(whole.time_signatures, plain.time_signatures) << where;
-            EXPECT_EQ(whole.measures, plain.measures) << where;
-            EXPECT_EQ(whole.parts, plain.parts) << where;
-            EXPECT_EQ(whole.report, plain.report) << where;
+            std::optional<Score> streamed =
+                ext == ".mxl" ? read_mxl_as_it_inflates(bytes) : std::optional<Score>(plain);
+            ASSERT_TRUE(streamed) << where;
+            EXPECT_EQ(whole.elements, streamed->elements) << where;
+            EXPECT_EQ(whole.time_signatures, streamed->time_signatures) << where;
+            EXPECT_EQ(whole.measures, streamed->measures) << where;
+            EXPECT_EQ(whole.parts, streamed->parts) << where;
+            EXPECT_EQ(whole.report, streamed->report) << where;
             // Each analysis also runs with its provenance, which must leave it alike and
             // name the notes behind every event truthfully.
             const AnalysisResult events = check_provenance(score, event_mode, where).first;

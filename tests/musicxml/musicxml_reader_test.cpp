@@ -655,7 +655,7 @@ TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
     const std::string archive = zip_bytes(
         {{"META-INF/container.xml", container("music/score.xml")}, {"music/score.xml", body}});
     for (std::size_t piece : {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 22}) {
-        std::unique_ptr<MxlRootStream> stream = MxlRootStream::open(archive);
+        std::unique_ptr<MxlRootStream> stream = open_mxl_root(archive, 0).stream;
         ASSERT_TRUE(stream);
         EXPECT_EQ(stream->member(), "music/score.xml");
         EXPECT_EQ(stream->head(), body.substr(0, 4));
@@ -666,8 +666,16 @@ TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
         }
     }
     EXPECT_EQ(render(read_text(archive)), render(read_text(SIMPLE)));
+    const std::optional<Score> streamed = read_mxl_as_it_inflates(archive);
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(render(*streamed), render(read_text(SIMPLE)));
+    // A document smaller than asked for comes whole.
+    MxlRoot small = open_mxl_root(archive, body.size() + 1);
+    EXPECT_FALSE(small.stream);
+    EXPECT_EQ(small.whole.member, "music/score.xml");
+    EXPECT_EQ(small.whole.text, body);
     // Past the cap, the stream stops there.
-    std::unique_ptr<MxlRootStream> capped = MxlRootStream::open(archive, 1u << 20);
+    std::unique_ptr<MxlRootStream> capped = open_mxl_root(archive, 0, 1u << 20).stream;
     EXPECT_THROW(read_stream(*capped, 4096), Error);
 }
 
@@ -680,8 +688,8 @@ TEST(MxlArchive, MeasureLongerThanTheStreamedWindowReads) {
     EXPECT_EQ(render(read_text(archive, "score.mxl")), render(read_text(SIMPLE)));
 }
 
-// A score whose archive lies about its document is refused, though the document reads
-// well, and with the error a whole read gives.
+// A score whose archive lies about its document is refused as it inflates, though the
+// document reads well, and then with the error a whole read gives.
 TEST(MxlArchive, StreamedRootIsCheckedAtItsEnd) {
     const std::string archive =
         zip_bytes({{"META-INF/container.xml", container("score.xml")}, {"score.xml", SIMPLE}});
@@ -692,7 +700,7 @@ TEST(MxlArchive, StreamedRootIsCheckedAtItsEnd) {
     std::string long_size = archive;
     restate_size(long_size, "score.xml", static_cast<std::uint32_t>(SIMPLE.size() + 1));
     for (const std::string& lying : {wrong_crc, short_size, long_size}) {
-        std::unique_ptr<MxlRootStream> stream = MxlRootStream::open(lying);
+        std::unique_ptr<MxlRootStream> stream = open_mxl_root(lying, 0).stream;
         ASSERT_TRUE(stream);
         EXPECT_THROW(read_stream(*stream, 4096), Error);
         std::string whole_error;
@@ -702,6 +710,7 @@ TEST(MxlArchive, StreamedRootIsCheckedAtItsEnd) {
             whole_error = error.what();
         }
         ASSERT_FALSE(whole_error.empty());
+        EXPECT_FALSE(read_mxl_as_it_inflates(lying));
         EXPECT_NE(mxl_error(lying).find(whole_error), std::string::npos) << mxl_error(lying);
     }
 }
