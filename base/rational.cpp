@@ -47,7 +47,7 @@ Rational add(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
 
 } // namespace
 
-Rational::Rational(std::int64_t numerator, std::int64_t denominator) {
+void Rational::normalise(std::int64_t numerator, std::int64_t denominator) {
     if (denominator == 0) {
         throw Error("division by zero in a time value");
     }
@@ -58,9 +58,10 @@ Rational::Rational(std::int64_t numerator, std::int64_t denominator) {
         numerator = -numerator;
         denominator = -denominator;
     }
-    std::int64_t g = std::gcd(numerator, denominator);
-    num_ = numerator / g;
-    den_ = denominator / g;
+    // Most fractions come in lowest terms, and dividing costs more than the test.
+    const std::int64_t g = std::gcd(numerator, denominator);
+    num_ = g == 1 ? numerator : numerator / g;
+    den_ = g == 1 ? denominator : denominator / g;
 }
 
 std::string Rational::to_string() const {

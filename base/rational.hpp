@@ -13,7 +13,14 @@ namespace tonvale {
 class Rational {
 public:
     constexpr Rational() = default;
-    Rational(std::int64_t numerator, std::int64_t denominator = 1);
+    // Whole numbers, the commonest, are in lowest terms already.
+    Rational(std::int64_t numerator, std::int64_t denominator = 1) {
+        if (denominator == 1 && numerator != INT64_MIN) {
+            num_ = numerator;
+        } else {
+            normalise(numerator, denominator);
+        }
+    }
 
     std::int64_t numerator() const { return num_; }
     std::int64_t denominator() const { return den_; }
@@ -36,6 +43,8 @@ public:
     friend std::strong_ordering operator<=>(const Rational& a, const Rational& b);
 
 private:
+    void normalise(std::int64_t numerator, std::int64_t denominator);
+
     std::int64_t num_ = 0;
     std::int64_t den_ = 1;
 };
