@@ -42,17 +42,17 @@ int PitchSet::count_pitch_class(int pitch_class) const {
            std::popcount(words_[1] & of_class.words_[1]);
 }
 
-std::set<int> PitchSet::to_set() const {
-    std::set<int> pitches;
-    for_each([&pitches](int pitch) { pitches.insert(pitches.end(), pitch); });
+FlatSet<int> PitchSet::to_set() const {
+    FlatSet<int> pitches;
+    for_each([&pitches](int pitch) { pitches.insert(pitch); });
     return pitches;
 }
 
-std::set<int> pitch_class_set(PitchClassMask mask) {
-    std::set<int> classes;
+FlatSet<int> pitch_class_set(PitchClassMask mask) {
+    FlatSet<int> classes;
     for (int pc = 0; pc < 12; ++pc) {
         if ((mask >> pc) & 1u) {
-            classes.insert(classes.end(), pc);
+            classes.insert(pc);
         }
     }
     return classes;

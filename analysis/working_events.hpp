@@ -7,7 +7,7 @@
 
 #include <bit>
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ public:
     // The lowest pitch; -1 when empty.
     int lowest() const;
     PitchClassMask pitch_classes() const;
-    std::set<int> to_set() const;
+    FlatSet<int> to_set() const;
 
     // Removes every pitch of `other`.
     void erase_all(const PitchSet& other) {
@@ -61,7 +61,7 @@ private:
 };
 
 // The pitch classes of a mask, ascending.
-std::set<int> pitch_class_set(PitchClassMask mask);
+FlatSet<int> pitch_class_set(PitchClassMask mask);
 
 // A raw event while the analysis phases build it: a RawEventRecord held compactly (an
 // unknown pitch set is empty, as readers treat it), and its onset: the earliest time point

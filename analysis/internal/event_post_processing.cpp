@@ -308,7 +308,7 @@ EventMap final_records(const std::vector<Row>& rows) {
             // The root count of _count_root_in_pitches, taken on the compact pitch set
             // instead of copying it into a tree per event.
             const int root_count = row.pitches.count_pitch_class(chord.root_pitch_class);
-            record.chords.emplace_hint(record.chords.end(), *chord.name);
+            record.chords.insert(*chord.name);
             const bool clean = chord.chord != nullptr &&
                                is_clean_stack(chord.root_pitch_class, *chord.chord, row.notes);
             record.chord_info.emplace(*chord.name, ChordInfo{clean, root_count});
