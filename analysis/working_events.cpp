@@ -66,6 +66,24 @@ WorkingEvent& event_at(WorkingEventMap& events, const EventKey& key, const Ratio
     return it->second;
 }
 
+const WorkingEvent* AddedEvents::find(const EventKey& key) const {
+    const WorkingEventMap& events = events_;
+    if (auto it = events.find(key); it != events.end()) {
+        return &it->second;
+    }
+    auto it = added_.find(key);
+    return it == added_.end() ? nullptr : &it->second;
+}
+
+WorkingEvent& AddedEvents::at(const EventKey& key, const Rational& onset) {
+    return event_at(events_.contains(key) ? events_ : added_, key, onset);
+}
+
+void AddedEvents::merge() {
+    events_.insert(std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()));
+    added_.clear();
+}
+
 RawEventMap to_raw_event_map(const WorkingEventMap& events) {
     RawEventMap raw;
     for (const auto& [key, event] : events) {

@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -75,11 +74,31 @@ struct WorkingEvent {
     Rational onset;
 };
 
-using WorkingEventMap = std::map<EventKey, WorkingEvent>;
+using WorkingEventMap = FlatMap<EventKey, WorkingEvent>;
 
 // The event at `key`, made with `onset` when there is none, its onset moved back to
 // `onset` when that is earlier.
 WorkingEvent& event_at(WorkingEventMap& events, const EventKey& key, const Rational& onset);
+
+// The events a search adds between those of the map it walks: kept apart while it runs, so
+// that each one made costs an append instead of moving every later event of the map, and
+// merged into the map in one pass. The map itself must not change until then.
+class AddedEvents {
+public:
+    explicit AddedEvents(WorkingEventMap& events) : events_(events) {}
+
+    // The event at `key` in the map or among the added ones; nullptr when neither has it.
+    const WorkingEvent* find(const EventKey& key) const;
+    // event_at() on the map when it holds `key`, else on the added events. Adding one
+    // invalidates what find() and at() returned for added events.
+    WorkingEvent& at(const EventKey& key, const Rational& onset);
+    // Moves the added events into the map.
+    void merge();
+
+private:
+    WorkingEventMap& events_;
+    WorkingEventMap added_;
+};
 
 RawEventMap to_raw_event_map(const WorkingEventMap& events);
 // Throws Error for an event pitch outside 0..127.

@@ -65,9 +65,21 @@ public:
         entries_.erase(it);
         return 1;
     }
-    // Erases every entry for which `remove(entry)` holds, in one pass.
+    // Erases every entry for which `remove(entry)` holds, in one pass that asks about the
+    // entries in order.
     template <typename Remove> size_type erase_if(Remove remove) {
-        return std::erase_if(entries_, remove);
+        iterator kept = entries_.begin();
+        for (iterator it = entries_.begin(); it != entries_.end(); ++it) {
+            if (!remove(std::as_const(*it))) {
+                if (kept != it) {
+                    *kept = std::move(*it);
+                }
+                ++kept;
+            }
+        }
+        const auto erased = static_cast<size_type>(entries_.end() - kept);
+        entries_.erase(kept, entries_.end());
+        return erased;
     }
 
     friend bool operator==(const SortedEntries&, const SortedEntries&) = default;
