@@ -80,12 +80,15 @@ WorkingEvent& AddedEvents::at(const EventKey& key, const Rational& onset) {
 }
 
 void AddedEvents::merge() {
+    // Room for exactly these, where a growing vector would double.
+    events_.reserve(events_.size() + added_.size());
     events_.insert(std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()));
     added_.clear();
 }
 
 RawEventMap to_raw_event_map(const WorkingEventMap& events) {
     RawEventMap raw;
+    raw.reserve(events.size());
     for (const auto& [key, event] : events) {
         raw.emplace_hint(raw.end(), key,
                          RawEventRecord{event.chords.to_set(), event.basses.to_set(),

@@ -301,6 +301,7 @@ std::vector<std::string> sorted_basses(const NameSet& basses) {
 
 EventMap final_records(const std::vector<Row>& rows) {
     EventMap final_events;
+    final_events.reserve(rows.size());
     for (const Row& row : rows) {
         EventRecord record;
         record.basses = sorted_basses(row.basses);
