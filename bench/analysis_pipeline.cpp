@@ -91,7 +91,7 @@ private:
     }
 
     void add(TimelineElement::Kind kind, Rational offset, Rational duration,
-             std::vector<int> pitches) {
+             PitchList pitches) {
         score_.elements.push_back({kind, offset, duration, std::move(pitches)});
     }
 

@@ -206,7 +206,7 @@ RawEventMap reference_scan(const Score& score, const AnalysisOptions& options) {
     const MetreIndex index(metre);
     struct Event {
         Rational start, end;
-        std::vector<int> pitches;
+        PitchList pitches;
     };
     std::vector<Event> events;
     std::vector<Event> singles;
