@@ -90,8 +90,7 @@ private:
         return low + ((pc - low % 12) + 12) % 12;
     }
 
-    void add(TimelineElement::Kind kind, Rational offset, Rational duration,
-             PitchList pitches) {
+    void add(TimelineElement::Kind kind, Rational offset, Rational duration, PitchList pitches) {
         score_.elements.push_back({kind, offset, duration, std::move(pitches)});
     }
 
