@@ -344,7 +344,8 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
                             const AnalysisContext& context, WorkingEventMap& events,
                             EventProvenance* provenance) {
     const MetreIndex& metre = context.metre();
-    const TimePoints points(note_events);
+    // Only the times of the points: their buckets of events are the scan's.
+    const std::vector<Rational> times = point_times(note_events);
     const BarGroups groups = group_by_bar(note_events, metre);
     Bindings bindings;
     AddedEvents added(events);
@@ -376,9 +377,9 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             if (chords->empty()) {
                 continue;
             }
-            const Rational& time = points.time(move.current);
+            const Rational& time = times[move.current];
             const EventKey foundation = metre.bar_beat(time.to_double());
-            bindings.add(foundation, metre.bar_beat(points.time(move.next).to_double()));
+            bindings.add(foundation, metre.bar_beat(times[move.next].to_double()));
             WorkingEvent& event = added.at(foundation, time);
             event.chords.insert(*chords);
             event.event_notes |= classes;
