@@ -16,24 +16,24 @@ namespace {
 // survivors' onsets are read off the working events before they are consumed.
 AnalysisResult finish(WorkingEventMap events, const AnalysisOptions& options,
                       const AnalysisContext& context, EventProvenance* provenance) {
-    EventOnsets onsets;
+    EventOnsets raw_onsets;
+    raw_onsets.reserve(events.size());
     for (const auto& [key, event] : events) {
-        onsets.emplace_hint(onsets.end(), key, event.onset);
+        raw_onsets.emplace_hint(raw_onsets.end(), key, event.onset);
     }
     AnalysisResult result{
         {},
         process_working_events(std::move(events), options, context.priority_list(), provenance),
         {}};
-    auto event = result.events.begin();
-    for (auto onset = onsets.begin(); onset != onsets.end();) {
-        if (event != result.events.end() && event->first == onset->first) {
-            ++event;
-            ++onset;
-        } else {
-            onset = onsets.erase(onset);
+    // Every final key is one of the raw keys, and both are in key order.
+    result.onsets.reserve(result.events.size());
+    auto raw = raw_onsets.begin();
+    for (const auto& [key, event] : result.events) {
+        while (raw->first < key) {
+            ++raw;
         }
+        result.onsets.emplace_hint(result.onsets.end(), key, raw->second);
     }
-    result.onsets = std::move(onsets);
     return result;
 }
 

@@ -16,7 +16,7 @@ namespace tonvale {
 // Where each final event starts: the earliest time point of the score that the analysis
 // recorded under its key (a note's start or end, or a segment's start), in quarter notes
 // from the start of the score. The key alone gives only the beat.
-using EventOnsets = std::map<EventKey, Rational>;
+using EventOnsets = FlatMap<EventKey, Rational>;
 
 // What an analysis returns: the final event map with the onset of every event and, when
 // it found nothing, one message line saying so ("No matching chords found." or "No

@@ -156,6 +156,9 @@ WorkingEventMap scan_note_events(const std::vector<NoteEvent>& note_events,
     // start, which comes no later than its end.
     std::vector<bool> single(note_events.size(), false);
     WorkingEventMap events;
+    // A time point files at most one event. Room never written costs no memory, while
+    // growing would hold the events twice over at each step.
+    events.reserve(points.size());
     std::optional<ScanProvenance> sources;
     if (provenance != nullptr) {
         sources.emplace(note_events, pedal.holds());

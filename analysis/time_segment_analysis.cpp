@@ -79,6 +79,7 @@ WorkingEventMap collect_time_segment_events(const Score& score, const AnalysisCo
     // With provenance, the notes overlapping the segment, in element order.
     std::set<const NoteEvent*> overlapping;
     WorkingEventMap events;
+    events.reserve(segments.size());
     std::size_t next_in = 0;
     std::size_t next_out = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {

@@ -42,17 +42,17 @@ int PitchSet::count_pitch_class(int pitch_class) const {
            std::popcount(words_[1] & of_class.words_[1]);
 }
 
-std::set<int> PitchSet::to_set() const {
-    std::set<int> pitches;
-    for_each([&pitches](int pitch) { pitches.insert(pitches.end(), pitch); });
+FlatSet<int> PitchSet::to_set() const {
+    FlatSet<int> pitches;
+    for_each([&pitches](int pitch) { pitches.insert(pitch); });
     return pitches;
 }
 
-std::set<int> pitch_class_set(PitchClassMask mask) {
-    std::set<int> classes;
+FlatSet<int> pitch_class_set(PitchClassMask mask) {
+    FlatSet<int> classes;
     for (int pc = 0; pc < 12; ++pc) {
         if ((mask >> pc) & 1u) {
-            classes.insert(classes.end(), pc);
+            classes.insert(pc);
         }
     }
     return classes;
@@ -66,8 +66,29 @@ WorkingEvent& event_at(WorkingEventMap& events, const EventKey& key, const Ratio
     return it->second;
 }
 
+const WorkingEvent* AddedEvents::find(const EventKey& key) const {
+    const WorkingEventMap& events = events_;
+    if (auto it = events.find(key); it != events.end()) {
+        return &it->second;
+    }
+    auto it = added_.find(key);
+    return it == added_.end() ? nullptr : &it->second;
+}
+
+WorkingEvent& AddedEvents::at(const EventKey& key, const Rational& onset) {
+    return event_at(events_.contains(key) ? events_ : added_, key, onset);
+}
+
+void AddedEvents::merge() {
+    // Room for exactly these, where a growing vector would double.
+    events_.reserve(events_.size() + added_.size());
+    events_.insert(std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()));
+    added_.clear();
+}
+
 RawEventMap to_raw_event_map(const WorkingEventMap& events) {
     RawEventMap raw;
+    raw.reserve(events.size());
     for (const auto& [key, event] : events) {
         raw.emplace_hint(raw.end(), key,
                          RawEventRecord{event.chords.to_set(), event.basses.to_set(),

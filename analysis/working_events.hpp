@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,7 @@ public:
     // The lowest pitch; -1 when empty.
     int lowest() const;
     PitchClassMask pitch_classes() const;
-    std::set<int> to_set() const;
+    FlatSet<int> to_set() const;
 
     // Removes every pitch of `other`.
     void erase_all(const PitchSet& other) {
@@ -61,7 +60,7 @@ private:
 };
 
 // The pitch classes of a mask, ascending.
-std::set<int> pitch_class_set(PitchClassMask mask);
+FlatSet<int> pitch_class_set(PitchClassMask mask);
 
 // A raw event while the analysis phases build it: a RawEventRecord held compactly (an
 // unknown pitch set is empty, as readers treat it), and its onset: the earliest time point
@@ -75,11 +74,31 @@ struct WorkingEvent {
     Rational onset;
 };
 
-using WorkingEventMap = std::map<EventKey, WorkingEvent>;
+using WorkingEventMap = FlatMap<EventKey, WorkingEvent>;
 
 // The event at `key`, made with `onset` when there is none, its onset moved back to
 // `onset` when that is earlier.
 WorkingEvent& event_at(WorkingEventMap& events, const EventKey& key, const Rational& onset);
+
+// The events a search adds between those of the map it walks: kept apart while it runs, so
+// that each one made costs an append instead of moving every later event of the map, and
+// merged into the map in one pass. The map itself must not change until then.
+class AddedEvents {
+public:
+    explicit AddedEvents(WorkingEventMap& events) : events_(events) {}
+
+    // The event at `key` in the map or among the added ones; nullptr when neither has it.
+    const WorkingEvent* find(const EventKey& key) const;
+    // event_at() on the map when it holds `key`, else on the added events. Adding one
+    // invalidates what find() and at() returned for added events.
+    WorkingEvent& at(const EventKey& key, const Rational& onset);
+    // Moves the added events into the map.
+    void merge();
+
+private:
+    WorkingEventMap& events_;
+    WorkingEventMap added_;
+};
 
 RawEventMap to_raw_event_map(const WorkingEventMap& events);
 // Throws Error for an event pitch outside 0..127.

@@ -5,8 +5,12 @@
 // passing notes) over a progression of triads and sevenths, with a change between 4/4
 // and 3/4 every 32 bars (one time signature per voice, as a reader delivers them).
 // Each analysis mode runs the whole pipeline. Times are the processor time of this
-// process, best of a few runs; the last lines give how much longer 10^6 elements take
-// than 10^5 (linear growth would be 10), beside the target of 11.
+// process, best of a few runs; the factor line gives how much longer 10^6 elements take
+// than 10^5 (linear growth would be 10), beside the target of 11. The last line gives the
+// peak resident size of a process that analyses 10^7 elements in event mode (the score,
+// its analysis, the listing and the review), beside the target of 2 GiB. That score
+// starts as a Score, not as JSON text: its timeline lasts over two million quarter notes
+// and its JSON text takes 650 MB, more than a timeline file may.
 
 #include "analysis/analysis.hpp"
 #include "bench_support.hpp"
@@ -15,8 +19,13 @@
 #include "results/results_listing.hpp"
 #include "scoring/review_text.hpp"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -33,7 +42,11 @@ class SyntheticScore {
 public:
     explicit SyntheticScore(std::size_t elements) : target_(elements) {}
 
+    // Each bar is put in offset order as it is made (bars follow one another in time), so
+    // that the largest score costs no sorting buffer as large as itself; a bar adds at most
+    // a few dozen elements past the target.
     Score build() {
+        score_.elements.reserve(target_ + 64);
         Rational bar_start(0);
         for (int bar = 0; score_.elements.size() < target_; ++bar) {
             const int numerator = (bar / 32) % 2 == 0 ? 4 : 3;
@@ -42,11 +55,13 @@ public:
                     score_.time_signatures.push_back({bar_start, numerator, 4});
                 }
             }
+            const std::size_t first = score_.elements.size();
             fill_bar(bar_start, numerator);
+            std::stable_sort(score_.elements.begin() + static_cast<std::ptrdiff_t>(first),
+                             score_.elements.end(),
+                             [](const auto& a, const auto& b) { return a.offset < b.offset; });
             bar_start += Rational(numerator);
         }
-        std::stable_sort(score_.elements.begin(), score_.elements.end(),
-                         [](const auto& a, const auto& b) { return a.offset < b.offset; });
         return std::move(score_);
     }
 
@@ -75,8 +90,7 @@ private:
         return low + ((pc - low % 12) + 12) % 12;
     }
 
-    void add(TimelineElement::Kind kind, Rational offset, Rational duration,
-             std::vector<int> pitches) {
+    void add(TimelineElement::Kind kind, Rational offset, Rational duration, PitchList pitches) {
         score_.elements.push_back({kind, offset, duration, std::move(pitches)});
     }
 
@@ -128,19 +142,58 @@ private:
 
 constexpr int ROUNDS = 5;
 
-// The pipeline from the timeline's JSON text to the listing and the review; returns the
-// number of events.
-std::size_t run_pipeline(const std::string& timeline, const AnalysisOptions& options) {
-    const Score score = parse_timeline_json(timeline);
+// The pipeline from a score to the listing and the review; returns the number of events.
+std::size_t analyse_and_list(const Score& score, const AnalysisOptions& options) {
     const EventMap events = analyze_score(score, options).events;
     list_results(events, options.remove_repeats, true);
     stage1_review_text(events, std::nullopt, std::nullopt);
     return events.size();
 }
 
+// The pipeline from the timeline's JSON text on.
+std::size_t run_pipeline(const std::string& timeline, const AnalysisOptions& options) {
+    return analyse_and_list(parse_timeline_json(timeline), options);
+}
+
+constexpr std::size_t LARGEST_ELEMENTS = 10'000'000;
+constexpr long TARGET_PEAK_KIB = 2L << 20;
+
+// The peak resident size in KiB of a child process that builds the largest score and
+// runs the pipeline on it. The child is forked before this process builds anything, so
+// that none of its pages count.
+long peak_of_largest_run() {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        tonvale::keep_freed_memory();
+        analyse_and_list(SyntheticScore(LARGEST_ELEMENTS).build(), AnalysisOptions{});
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peak = usage.ru_maxrss;
+        _exit(write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
+    }
+    close(channel[1]);
+    long peak = 0;
+    const bool read_all = read(channel[0], &peak, sizeof peak) == sizeof peak;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!read_all || status != 0) {
+        std::fprintf(stderr, "the analysis of %zu elements failed\n", LARGEST_ELEMENTS);
+        std::exit(1);
+    }
+    return peak;
+}
+
 } // namespace
 
 int main() {
+    const long largest_peak = peak_of_largest_run();
     tonvale::keep_freed_memory();
     AnalysisOptions auto_pedal;
     auto_pedal.pedal_mode = PedalMode::Auto;
@@ -196,5 +249,9 @@ int main() {
     }
     std::printf(" (target at most %.0f: %s)\n", TARGET_FACTOR,
                 worst <= TARGET_FACTOR ? "reached" : "not reached");
+    std::printf("%zu elements: peak resident size %.2f GiB (target at most %.0f GiB: %s)\n",
+                LARGEST_ELEMENTS, static_cast<double>(largest_peak) / (1 << 20),
+                static_cast<double>(TARGET_PEAK_KIB) / (1 << 20),
+                largest_peak <= TARGET_PEAK_KIB ? "reached" : "not reached");
     return 0;
 }

@@ -144,9 +144,11 @@ double timeline_mib(const fs::path& score) {
     const tonvale::Score read = tonvale::read_score(score);
     double bytes = static_cast<double>(read.elements.capacity() * sizeof(tonvale::TimelineElement));
     for (const tonvale::TimelineElement& element : read.elements) {
-        // A heap block holds its size and rounds up to 16 bytes, 32 at least.
-        const std::size_t block = (element.pitches.capacity() * sizeof(int) + 8 + 15) / 16 * 16;
-        bytes += static_cast<double>(std::max<std::size_t>(block, 32));
+        // Few pitches are held in place; more take a heap block, which holds its size and
+        // rounds up to 16 bytes.
+        if (element.pitches.size() > tonvale::PitchList::LOCAL) {
+            bytes += static_cast<double>((element.pitches.size() * sizeof(int) + 8 + 15) / 16 * 16);
+        }
     }
     return bytes / (1024.0 * 1024.0);
 }

@@ -59,14 +59,6 @@ ResolvedPriorityList::ResolvedPriorityList(const std::vector<std::string>& prior
     }
 }
 
-PitchClassMask pitch_class_mask(const std::set<int>& values) {
-    PitchClassMask mask = 0;
-    for (int value : values) {
-        mask |= bit(pitch_class_of(value));
-    }
-    return mask;
-}
-
 RecognisedChords recognise_chords(PitchClassMask pitch_classes,
                                   PitchClassMask context_pitch_classes, bool include_triads,
                                   const ResolvedPriorityList& priority) {

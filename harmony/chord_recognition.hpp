@@ -46,8 +46,15 @@ private:
     std::size_t rootless_size_ = 0;
 };
 
-// Mask of the pitch classes of `values` (pitch classes or MIDI pitches, taken mod 12).
-PitchClassMask pitch_class_mask(const std::set<int>& values);
+// Mask of the pitch classes of `values`, any range of ints (pitch classes or MIDI pitches,
+// taken mod 12).
+template <typename Values> PitchClassMask pitch_class_mask(const Values& values) {
+    PitchClassMask mask = 0;
+    for (int value : values) {
+        mask |= static_cast<PitchClassMask>(1u << (((value % 12) + 12) % 12));
+    }
+    return mask;
+}
 
 // A drive as recognition finds it: a template placed on a root (0..11).
 struct RecognisedChord {

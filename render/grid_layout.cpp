@@ -11,7 +11,7 @@
 
 namespace tonvale {
 
-std::vector<RowDrive> drives_by_row_root(const std::set<std::string>& chords) {
+std::vector<RowDrive> drives_by_row_root(const FlatSet<std::string>& chords) {
     std::vector<RowDrive> drives;
     for (const std::string& chord : chords) {
         const auto root = get_root(chord);

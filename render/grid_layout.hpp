@@ -8,7 +8,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +24,7 @@ struct RowDrive {
 // One drive per grid row root, rows in order of first appearance while walking the
 // names in ascending code-point order; of several names on one row root the last wins.
 // Names without a grid root are left out.
-std::vector<RowDrive> drives_by_row_root(const std::set<std::string>& chords);
+std::vector<RowDrive> drives_by_row_root(const FlatSet<std::string>& chords);
 
 // One grid column as the screen and the PDF draw it.
 struct GridColumn {

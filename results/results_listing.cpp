@@ -186,7 +186,7 @@ void append_basses(std::string& out, const EventRecord& record, const WrittenNam
 EventMap to_event_map(const ProcessedEvents& events) {
     EventMap map;
     for (const Entry* entry : events) {
-        map.insert(map.end(), *entry);
+        map.insert(*entry);
     }
     return map;
 }

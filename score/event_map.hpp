@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
-#include <set>
+#include "score/flat_map.hpp"
+
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,10 +26,10 @@ struct EventKey {
 
 // What an analysis phase collects at one key before post-processing.
 struct RawEventRecord {
-    std::set<std::string> chords; // drive names, e.g. "G7", "A#m7"
-    std::set<std::string> basses; // lowest sounding note names (sharp spelling)
-    std::set<int> event_notes;    // pitch classes 0..11 examined at this key
-    std::set<int> event_pitches;  // MIDI pitches behind event_notes; empty when unknown
+    FlatSet<std::string> chords; // drive names, e.g. "G7", "A#m7"
+    FlatSet<std::string> basses; // lowest sounding note names (sharp spelling)
+    FlatSet<int> event_notes;    // pitch classes 0..11 examined at this key
+    FlatSet<int> event_pitches;  // MIDI pitches behind event_notes; empty when unknown
 
     friend bool operator==(const RawEventRecord&, const RawEventRecord&) = default;
 };
@@ -44,26 +44,23 @@ struct ChordInfo {
 
 // A final event. A record with no chords is a non-drive event and has no chord_info.
 struct EventRecord {
-    std::set<std::string> chords;
+    FlatSet<std::string> chords;
     std::vector<std::string> basses; // by pitch class, C first; unknown names last
-    std::map<std::string, ChordInfo> chord_info;
+    FlatMap<std::string, ChordInfo> chord_info;
 
     friend bool operator==(const EventRecord&, const EventRecord&) = default;
 };
 
-using RawEventMap = std::map<EventKey, RawEventRecord>;
-using EventMap = std::map<EventKey, EventRecord>;
+using RawEventMap = FlatMap<EventKey, RawEventRecord>;
+using EventMap = FlatMap<EventKey, EventRecord>;
 
 // Events in an order of their own: an analysis file keeps the order of its lines,
 // and the strength listing of a loaded file walks them in that order.
 using EventSequence = std::vector<std::pair<EventKey, EventRecord>>;
 
+// The last event of a key wins, as in the file's own reading.
 inline EventMap to_event_map(const EventSequence& events) {
-    EventMap map;
-    for (const auto& [key, record] : events) {
-        map.insert_or_assign(key, record);
-    }
-    return map;
+    return EventMap(std::vector<EventMap::value_type>(events.rbegin(), events.rend()));
 }
 
 // The marks of a chord as readers see them: a chord without an entry is not a

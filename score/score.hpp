@@ -2,6 +2,7 @@
 
 #include "base/rational.hpp"
 #include "score/import_report.hpp"
+#include "score/pitch_list.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@ struct TimelineElement {
     Kind kind = Kind::Note;
     Rational offset;
     Rational duration;
-    std::vector<int> pitches; // MIDI numbers, sounding pitch, in document order
+    PitchList pitches; // MIDI numbers, sounding pitch, in document order
 
     friend bool operator==(const TimelineElement&, const TimelineElement&) = default;
 };

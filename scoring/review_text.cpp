@@ -9,13 +9,20 @@ namespace {
 template <typename Events>
 std::string review_of(const Events& events, const std::optional<StrengthMap>& strength_map,
                       const std::optional<RuleParams>& rule_params) {
-    std::string text;
-    // About a hundred bytes per drive row, and the head and tail of the table.
-    std::size_t drives = 0;
+    // About a hundred bytes per drive row, more where the label ("Bar 12, Beat 3 (4/4) ")
+    // and the name overflow the first column, and the head and tail of the table. Room
+    // for the longest row each can make keeps a long text from growing into a copy of
+    // twice its size; what stays unwritten of it costs no memory.
+    std::size_t bytes = 1024;
     for (const auto& [key, record] : events) {
-        drives += record.chords.size();
+        const std::size_t label = 24 + std::to_string(key.bar).size() +
+                                  std::to_string(key.beat).size() + key.time_signature.size();
+        for (const std::string& chord : record.chords) {
+            bytes += 104 + label + chord.size();
+        }
     }
-    text.reserve(drives * 104 + 1024);
+    std::string text;
+    text.reserve(bytes);
     EntropyAnalyzer analyzer(
         events,
         [&text](const std::string& line) {

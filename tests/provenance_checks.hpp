@@ -110,7 +110,7 @@ public:
         const std::string at = where + ": " + describe(source);
         ASSERT_LT(source.element, score_.elements.size()) << at;
         const TimelineElement& element = score_.elements[source.element];
-        const std::vector<int>& pitches = element.pitches;
+        const PitchList& pitches = element.pitches;
         ASSERT_NE(std::find(pitches.begin(), pitches.end(), source.pitch), pitches.end()) << at;
         const Rational& start = element.offset;
         const Rational end = element.offset + element.duration;

@@ -61,8 +61,8 @@ inline EventKey key(int bar, int beat, std::string time_signature = "4/4") {
     return {bar, beat, std::move(time_signature)};
 }
 
-inline std::set<int> pitches(std::initializer_list<std::string_view> names) {
-    std::set<int> result;
+inline FlatSet<int> pitches(std::initializer_list<std::string_view> names) {
+    FlatSet<int> result;
     for (auto name : names) {
         result.insert(midi(name));
     }

@@ -72,23 +72,27 @@ public:
     const WorkingEvent* at(std::uint32_t key) {
         auto& [generation, record] = cache_[key];
         if (generation != generation_) {
-            auto it = events_.find(keys_[key]);
-            record = it == events_.end() ? nullptr : &it->second;
+            record = events_.find(keys_[key]);
             generation = generation_;
         }
         return record;
     }
 
     WorkingEvent& make(std::uint32_t key, const Rational& onset) {
-        const std::size_t before = events_.size();
-        WorkingEvent& event = event_at(events_, keys_[key], onset);
-        generation_ += events_.size() != before ? 1 : 0;
-        return event;
+        const bool present = at(key) != nullptr;
+        // A new record may move the added ones, which the cache points to.
+        generation_ += present ? 0 : 1;
+        return events_.at(keys_[key], onset);
+    }
+
+    void merge() {
+        events_.merge();
+        ++generation_;
     }
 
 private:
     const std::vector<EventKey>& keys_;
-    WorkingEventMap& events_;
+    AddedEvents events_;
     std::vector<std::pair<std::uint64_t, const WorkingEvent*>> cache_;
     std::uint64_t generation_ = 1;
 };
@@ -178,6 +182,8 @@ void search_arpeggios(const Score& score, const AnalysisContext& context, Workin
                 }
             }
         }
+        // Each size walks the notes in order, so its records are made in key order.
+        records.merge();
     }
 }
 

@@ -301,6 +301,7 @@ std::vector<std::string> sorted_basses(const NameSet& basses) {
 
 EventMap final_records(const std::vector<Row>& rows) {
     EventMap final_events;
+    final_events.reserve(rows.size());
     for (const Row& row : rows) {
         EventRecord record;
         record.basses = sorted_basses(row.basses);
@@ -308,7 +309,7 @@ EventMap final_records(const std::vector<Row>& rows) {
             // The root count of _count_root_in_pitches, taken on the compact pitch set
             // instead of copying it into a tree per event.
             const int root_count = row.pitches.count_pitch_class(chord.root_pitch_class);
-            record.chords.emplace_hint(record.chords.end(), *chord.name);
+            record.chords.insert(*chord.name);
             const bool clean = chord.chord != nullptr &&
                                is_clean_stack(chord.root_pitch_class, *chord.chord, row.notes);
             record.chord_info.emplace(*chord.name, ChordInfo{clean, root_count});

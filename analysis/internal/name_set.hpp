@@ -1,13 +1,13 @@
 #pragma once
 
 #include "harmony/chord_vocabulary.hpp"
+#include "score/flat_map.hpp"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,7 +104,7 @@ public:
 
     const_iterator begin() const { return {this, next_index(0), 0}; }
     const_iterator end() const { return {this, SPELLED_CHORD_COUNT, others_.size()}; }
-    std::set<std::string> to_set() const { return {begin(), end()}; }
+    FlatSet<std::string> to_set() const { return {begin(), end()}; }
 
     friend bool operator==(const NameSet&, const NameSet&) = default;
 

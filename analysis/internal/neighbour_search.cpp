@@ -256,15 +256,23 @@ public:
     }
 
     // Folds each completion event (and its notes, with `provenance`) into its foundation
-    // event and deletes it.
+    // event and deletes it. The deleted events leave the map together at the end, in one
+    // pass; until then they count as gone.
     void bind(WorkingEventMap& events, EventProvenance* provenance) const {
+        std::vector<bool> gone(events.size());
+        auto find = [&events, &gone](const EventKey& key) {
+            auto it = events.find(key);
+            return it != events.end() && gone[static_cast<std::size_t>(it - events.begin())]
+                       ? events.end()
+                       : it;
+        };
         for (const auto& [foundation, completions] : entries_) {
-            auto target = events.find(foundation);
+            auto target = find(foundation);
             if (target == events.end()) {
                 continue;
             }
             for (const EventKey& key : completions) {
-                auto source = events.find(key);
+                auto source = find(key);
                 if (source == events.end()) {
                     continue;
                 }
@@ -273,12 +281,14 @@ public:
                 into.basses.insert(source->second.basses);
                 into.event_notes |= source->second.event_notes;
                 into.event_pitches |= source->second.event_pitches;
-                events.erase(source);
+                gone[static_cast<std::size_t>(source - events.begin())] = true;
                 if (provenance != nullptr) {
                     move_sources(*provenance, key, foundation);
                 }
             }
         }
+        std::size_t index = 0;
+        events.erase_if([&gone, &index](const auto&) { return gone[index++]; });
     }
 
 private:
@@ -334,9 +344,11 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
                             const AnalysisContext& context, WorkingEventMap& events,
                             EventProvenance* provenance) {
     const MetreIndex& metre = context.metre();
-    const TimePoints points(note_events);
+    // Only the times of the points: their buckets of events are the scan's.
+    const std::vector<Rational> times = point_times(note_events);
     const BarGroups groups = group_by_bar(note_events, metre);
     Bindings bindings;
+    AddedEvents added(events);
     BarScratch bar;
     for (std::size_t g = 0; g + 1 < groups.first.size(); ++g) {
         bar.notes.clear();
@@ -365,10 +377,10 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             if (chords->empty()) {
                 continue;
             }
-            const Rational& time = points.time(move.current);
+            const Rational& time = times[move.current];
             const EventKey foundation = metre.bar_beat(time.to_double());
-            bindings.add(foundation, metre.bar_beat(points.time(move.next).to_double()));
-            WorkingEvent& event = event_at(events, foundation, time);
+            bindings.add(foundation, metre.bar_beat(times[move.next].to_double()));
+            WorkingEvent& event = added.at(foundation, time);
             event.chords.insert(*chords);
             event.event_notes |= classes;
             if (provenance != nullptr) {
@@ -376,6 +388,7 @@ void search_neighbour_notes(const std::vector<NoteEvent>& note_events,
             }
         }
     }
+    added.merge();
     bindings.bind(events, provenance);
 }
 

@@ -8,6 +8,9 @@
 
 namespace tonvale {
 
+// The time of each ranked point of the events (their starts and ends), by rank.
+std::vector<Rational> point_times(const std::vector<NoteEvent>& events);
+
 // The distinct starts and ends of a list of note events, ascending, with the events
 // that start and that end at each of them (in list order). Built from the ranks that
 // collect_event_mode_notes gives the events, without sorting; every later walk over time

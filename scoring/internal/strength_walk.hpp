@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,7 +62,7 @@ public:
     }
 
 private:
-    using InfoIterator = std::map<std::string, ChordInfo>::const_iterator;
+    using InfoIterator = FlatMap<std::string, ChordInfo>::const_iterator;
     // Scores drive `id`, named `name`, of `event` into drive_; `info` walks the event's
     // marks along its names.
     void score_drive(std::size_t event, int id, const std::string& name, InfoIterator& info);

@@ -13,7 +13,7 @@ namespace {
 
 // The letter the score writes `pitch` of `element` with ('?' when unknown).
 char letter_of(const Score& score, std::size_t element, int pitch) {
-    const std::vector<int>& pitches = score.elements[element].pitches;
+    const PitchList& pitches = score.elements[element].pitches;
     const std::string& letters = score.sources[element].letters;
     const auto at = static_cast<std::size_t>(std::find(pitches.begin(), pitches.end(), pitch) -
                                              pitches.begin());

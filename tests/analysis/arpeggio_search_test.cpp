@@ -98,7 +98,7 @@ TEST(ArpeggioSearch, BlockSimilarityThreshold) {
                     note("C5", at(0.625), at(0.125)), note("E5", at(0.75), at(0.125))});
     AnalysisOptions options;
     EXPECT_EQ(scan_and_search(score, options).at(key(1, 1)).chords,
-              (std::set<std::string>{"Am", "C"}));
+              (FlatSet<std::string>{"Am", "C"}));
     options.arpeggio_block_similarity_threshold = 0.6;
     EXPECT_EQ(scan_and_search(score, options), scan_only(score, options));
 }
@@ -135,7 +135,7 @@ RawEventMap reference_search(const Score& score, const AnalysisOptions& options,
                 continue;
             }
             const EventKey k = key_of(notes[i]);
-            std::vector<std::set<std::string>> collected;
+            std::vector<FlatSet<std::string>> collected;
             for (std::size_t n = 0; n < size; ++n) {
                 auto it = raw.find(key_of(notes[i + n]));
                 if (it != raw.end() && !it->second.chords.empty()) {
@@ -149,7 +149,7 @@ RawEventMap reference_search(const Score& score, const AnalysisOptions& options,
             auto block = raw.find(k);
             if (block != raw.end() && !block->second.event_notes.empty()) {
                 const auto& notes_there = block->second.event_notes;
-                std::set<int> all = notes_there;
+                FlatSet<int> all = notes_there;
                 all.insert(classes.begin(), classes.end());
                 std::size_t common = 0;
                 for (int pc : classes) {
@@ -166,8 +166,8 @@ RawEventMap reference_search(const Score& score, const AnalysisOptions& options,
             }
             RawEventRecord& record = raw[k];
             record.chords.insert(chords.begin(), chords.end());
-            record.event_notes = classes;
-            record.event_pitches = window_pitches;
+            record.event_notes = {classes.begin(), classes.end()};
+            record.event_pitches = {window_pitches.begin(), window_pitches.end()};
             record.basses.insert(semitone_to_note(*window_pitches.begin() % 12));
         }
     }

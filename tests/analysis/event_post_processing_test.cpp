@@ -11,10 +11,9 @@ namespace {
 
 using namespace tonvale::testing;
 
-using Names = std::set<std::string>;
+using Names = FlatSet<std::string>;
 
-RawEventRecord raw(Names chords, Names basses, std::set<int> notes = {},
-                   std::set<int> pitches = {}) {
+RawEventRecord raw(Names chords, Names basses, FlatSet<int> notes = {}, FlatSet<int> pitches = {}) {
     return {std::move(chords), std::move(basses), std::move(notes), std::move(pitches)};
 }
 
@@ -143,7 +142,7 @@ TEST(PostProcessing, MergedEventKeepsBassesAndMarksOfTheWholeGroup) {
     ASSERT_EQ(result.size(), 1u);
     const EventRecord& record = result.at(key(1, 1));
     EXPECT_EQ(record.basses, (std::vector<std::string>{"C", "G"}));
-    EXPECT_EQ(record.chord_info, (std::map<std::string, ChordInfo>{{"C7", {true, 2}}}));
+    EXPECT_EQ(record.chord_info, (FlatMap<std::string, ChordInfo>{{"C7", {true, 2}}}));
 }
 
 TEST(PostProcessing, FinalRecords) {

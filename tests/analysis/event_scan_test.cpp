@@ -44,7 +44,7 @@ TEST(EventScan, HeldTriadGivesOneEvent) {
 
 TEST(EventScan, PedalModesOnSuccessiveEighths) {
     const Score score = four_eighths();
-    const std::set<int> all = pitches({"G3", "B3", "D4", "F4"});
+    const FlatSet<int> all = pitches({"G3", "B3", "D4", "F4"});
     const RawEventRecord g_and_g7{{"G", "G7"}, {"G"}, {2, 5, 7, 11}, all};
     const RawEventRecord g7_held{{"G7"}, {"G"}, {2, 5, 7, 11}, all};
 
@@ -72,13 +72,13 @@ TEST(EventScan, AutoPedalLiftsOneBarAfterTheLastLift) {
     options.include_anacrusis = false;
     const RawEventMap raw = scan(score, options);
     // Held by the pedal after B has ended.
-    EXPECT_EQ(raw.at(key(1, 3)).chords, (std::set<std::string>{"C", "Em"}));
+    EXPECT_EQ(raw.at(key(1, 3)).chords, (FlatSet<std::string>{"C", "Em"}));
     // At 4.5 a bar has passed since 0.0: the pedal lets B go.
-    EXPECT_EQ(raw.at(key(2, 1)).chords, (std::set<std::string>{"C"}));
-    EXPECT_EQ(raw.at(key(2, 1)).event_notes, (std::set<int>{0, 4, 5, 7}));
+    EXPECT_EQ(raw.at(key(2, 1)).chords, (FlatSet<std::string>{"C"}));
+    EXPECT_EQ(raw.at(key(2, 1)).event_notes, (FlatSet<int>{0, 4, 5, 7}));
     // At 5.0 F is dropped: what started since 4.5 ({F}) shares 1 of 4 with what sounds.
-    EXPECT_EQ(raw.at(key(2, 2)).chords, (std::set<std::string>{"Am7", "C"}));
-    EXPECT_EQ(raw.at(key(2, 2)).event_notes, (std::set<int>{0, 4, 7, 9}));
+    EXPECT_EQ(raw.at(key(2, 2)).chords, (FlatSet<std::string>{"Am7", "C"}));
+    EXPECT_EQ(raw.at(key(2, 2)).event_notes, (FlatSet<int>{0, 4, 7, 9}));
 }
 
 TEST(EventScan, AutoPedalLiftsWhenThreePitchesEnd) {
@@ -98,7 +98,7 @@ TEST(EventScan, AnacrusisJoinsTheEndingSingleNote) {
                   {key(1, 2), {{"G7"}, {"G"}, {2, 5, 7, 11}, pitches({"G3", "B3", "D4", "F4"})}}}));
     AnalysisOptions off;
     off.include_anacrusis = false;
-    EXPECT_EQ(scan(score, off).at(key(1, 2)).chords, (std::set<std::string>{"G7no5"}));
+    EXPECT_EQ(scan(score, off).at(key(1, 2)).chords, (FlatSet<std::string>{"G7no5"}));
 }
 
 TEST(EventScan, DurationFilterDropsShortNotesEverywhere) {
@@ -107,8 +107,8 @@ TEST(EventScan, DurationFilterDropsShortNotesEverywhere) {
                                     chord({"G3", "B3", "F4"}, at(1), at(1))});
     AnalysisOptions filtered;
     filtered.min_duration = 0.5;
-    EXPECT_EQ(scan(score).at(key(1, 2)).chords, (std::set<std::string>{"G7no5"}));
-    EXPECT_EQ(scan(score, filtered).at(key(1, 2)).chords, (std::set<std::string>{"G7"}));
+    EXPECT_EQ(scan(score).at(key(1, 2)).chords, (FlatSet<std::string>{"G7no5"}));
+    EXPECT_EQ(scan(score, filtered).at(key(1, 2)).chords, (FlatSet<std::string>{"G7"}));
 
     // Short notes do not sound at all.
     const Score short_triad = make_score({chord({"C4", "E4", "G4"}, at(0), at(0.25))});
@@ -122,9 +122,9 @@ TEST(EventScan, ZeroLengthNoteSoundsUntilItsPitchClassEnds) {
     const Score score = make_score(
         {chord({"C4", "G4"}, at(0), at(4)), note("E4", at(1), at(0)), note("D5", at(3), at(0.5))});
     const RawEventMap raw = scan(score);
-    EXPECT_EQ(raw.at(key(1, 2)).chords, (std::set<std::string>{"C"}));
-    EXPECT_EQ(raw.at(key(1, 4)).chords, (std::set<std::string>{"C"}));
-    EXPECT_EQ(raw.at(key(1, 4)).event_notes, (std::set<int>{0, 2, 4, 7}));
+    EXPECT_EQ(raw.at(key(1, 2)).chords, (FlatSet<std::string>{"C"}));
+    EXPECT_EQ(raw.at(key(1, 4)).chords, (FlatSet<std::string>{"C"}));
+    EXPECT_EQ(raw.at(key(1, 4)).event_notes, (FlatSet<int>{0, 2, 4, 7}));
 }
 
 TEST(EventScan, EndingOctaveTakesItsPitchClassButLeavesTheOtherOctave) {
@@ -134,7 +134,7 @@ TEST(EventScan, EndingOctaveTakesItsPitchClassButLeavesTheOtherOctave) {
         make_score({note("E3", at(0), at(4)), note("E4", at(0), at(2)), note("C4", at(0), at(4)),
                     note("G4", at(0), at(4)), note("Bb4", at(0), at(4))});
     const RawEventMap raw = scan(score);
-    EXPECT_EQ(raw.at(key(1, 1)).chords, (std::set<std::string>{"C7"}));
+    EXPECT_EQ(raw.at(key(1, 1)).chords, (FlatSet<std::string>{"C7"}));
     EXPECT_EQ(raw.at(key(1, 3)),
               (RawEventRecord{{}, {"E"}, {0, 7, 10}, pitches({"E3", "C4", "G4", "Bb4"})}));
 }
@@ -148,7 +148,7 @@ TEST(EventScan, TimePointsInOneBeatAccumulate) {
     ASSERT_EQ(raw.size(), 1u);
     const RawEventRecord& record = raw.at(key(1, 1));
     EXPECT_TRUE(record.chords.count("C") && record.chords.count("C7"));
-    EXPECT_EQ(record.basses, (std::set<std::string>{"C", "F"}));
+    EXPECT_EQ(record.basses, (FlatSet<std::string>{"C", "F"}));
     EXPECT_EQ(record.event_pitches, pitches({"F2", "C3", "E4", "G4", "Bb4"}));
 }
 
@@ -206,7 +206,7 @@ RawEventMap reference_scan(const Score& score, const AnalysisOptions& options) {
     const MetreIndex index(metre);
     struct Event {
         Rational start, end;
-        std::vector<int> pitches;
+        PitchList pitches;
     };
     std::vector<Event> events;
     std::vector<Event> singles;
@@ -311,12 +311,12 @@ RawEventMap reference_scan(const Score& score, const AnalysisOptions& options) {
         if (!chords.empty()) {
             record.chords.insert(chords.begin(), chords.end());
             record.basses.insert(bass);
-            record.event_notes = test_notes;
-            record.event_pitches = test_pitches;
+            record.event_notes = {test_notes.begin(), test_notes.end()};
+            record.event_pitches = {test_pitches.begin(), test_pitches.end()};
         } else {
             if (is_new) {
-                record.event_notes = test_notes;
-                record.event_pitches = test_pitches;
+                record.event_notes = {test_notes.begin(), test_notes.end()};
+                record.event_pitches = {test_pitches.begin(), test_pitches.end()};
             }
             record.basses.insert(bass);
         }

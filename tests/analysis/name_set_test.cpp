@@ -21,7 +21,7 @@ TEST(NameSet, MixesSpelledAndOtherNamesInNameOrder) {
     const Names expected = {"", "A#m7", "Bb7", "C", "C9", "G7", "Zz"};
     EXPECT_EQ(listed(set), expected);
     EXPECT_EQ(set.size(), expected.size());
-    EXPECT_EQ(set.to_set(), (std::set<std::string>(expected.begin(), expected.end())));
+    EXPECT_EQ(set.to_set(), (FlatSet<std::string>(expected.begin(), expected.end())));
 
     NameSet joined{"Ab", "C9", "D"};
     joined.insert(set);

@@ -33,8 +33,8 @@ TEST(NeighbourSearch, NeighbourMoveFoldsTheSecondMoment) {
                                     note("Bb3", at(0), at(2)), note("A3", at(2), at(2))});
     const RawEventMap scanned = scan_only(score);
     ASSERT_EQ(scanned.size(), 2u);
-    EXPECT_EQ(scanned.at(key(1, 1)).chords, (std::set<std::string>{"C7no5"}));
-    EXPECT_EQ(scanned.at(key(1, 3)).chords, (std::set<std::string>{"Am"}));
+    EXPECT_EQ(scanned.at(key(1, 1)).chords, (FlatSet<std::string>{"C7no5"}));
+    EXPECT_EQ(scanned.at(key(1, 3)).chords, (FlatSet<std::string>{"Am"}));
 
     EXPECT_EQ(scan_and_search(score),
               (RawEventMap{
@@ -55,7 +55,7 @@ TEST(NeighbourSearch, PassingNotesInsideTheHeldSpanJoin) {
                                                  {0, 2, 4, 7, 9},
                                                  pitches({"C4", "E4", "G4", "A4"})}));
     // The scan's own event in beat 4 is not part of the move.
-    EXPECT_EQ(raw.at(key(1, 4)).chords, (std::set<std::string>{"Am", "D7no3"}));
+    EXPECT_EQ(raw.at(key(1, 4)).chords, (FlatSet<std::string>{"Am", "D7no3"}));
 }
 
 TEST(NeighbourSearch, NotNeighbourFigures) {

@@ -36,7 +36,7 @@ TEST(TimeSegments, HalfBeatsKeepTheSecondHalfOfABeat) {
     const Score first_half_only = make_score(
         {chord({"C4", "E4", "G4"}, at(0), at(0.5)), chord({"D4", "F4", "A4"}, at(1), at(0.5))});
     EXPECT_EQ(segments_of(first_half_only, SegmentSize::HalfBeats).at(key(1, 1)).chords,
-              (std::set<std::string>{"C"}));
+              (FlatSet<std::string>{"C"}));
 }
 
 TEST(TimeSegments, CountsDistinctPitchesNotPitchClasses) {

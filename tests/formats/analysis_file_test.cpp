@@ -68,7 +68,7 @@ TEST(AnalysisFileReader, ReadsWhatTheWriterWroteAndWritesItBackUnchanged) {
     const EventMap loaded = load_text(SMALL_ANALYSIS_TEXT);
     ASSERT_EQ(loaded.size(), 3u);
     const EventRecord& first = loaded.at({12, 3, "4/4"});
-    EXPECT_EQ(first.chords, (std::set<std::string>{"C#7", "G7"}));
+    EXPECT_EQ(first.chords, (FlatSet<std::string>{"C#7", "G7"}));
     EXPECT_EQ(first.basses, (std::vector<std::string>{"G", "B"}));
     EXPECT_EQ(first.chord_info.at("G7"), (ChordInfo{true, 2}));
     EXPECT_EQ(first.chord_info.at("C#7"), (ChordInfo{false, 1}));
@@ -115,7 +115,7 @@ TEST(AnalysisFile, AnEventWithoutBassSavesAnEmptyFieldAndLoadsBackWithOneEmptyNa
 
     const EventKey bassless{1, 3, "13/9"};
     ASSERT_EQ(events.count(bassless), 1u);
-    EXPECT_EQ(events.at(bassless).chords, (std::set<std::string>{"A7no5"}));
+    EXPECT_EQ(events.at(bassless).chords, (FlatSet<std::string>{"A7no5"}));
     EXPECT_TRUE(events.at(bassless).basses.empty());
     const std::string saved = analysis_file_text(events);
     EXPECT_NE(saved.find("1|3|13/9|A7no5✅|\n"), std::string::npos) << saved;
@@ -136,7 +136,7 @@ TEST(AnalysisFileReader, AcceptsHandEditedDrivesAndKeepsBlanksOutsideThem) {
     ASSERT_EQ(loaded.size(), 1u);
     const auto& [key, record] = *loaded.begin();
     EXPECT_EQ(key, (EventKey{2, 1, "4/4 "}));
-    EXPECT_EQ(record.chords, (std::set<std::string>{"C7", "D7", "E7", "G7"}));
+    EXPECT_EQ(record.chords, (FlatSet<std::string>{"C7", "D7", "E7", "G7"}));
     EXPECT_EQ(record.chord_info.at("G7"), (ChordInfo{true, 2}));
     EXPECT_EQ(record.chord_info.at("D7"), (ChordInfo{false, 3}));
     EXPECT_EQ(record.chord_info.at("E7"), (ChordInfo{true, 1}));
@@ -165,7 +165,7 @@ TEST(AnalysisFileReader, KeepsTheOrderOfTheFileLines) {
         parse_analysis_text("3|1|4/4|C7|C\n1|1|4/4|G7|G\n3|1|4/4|F7|F\n2|1|4/4|D7|D\n");
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[0].first, (EventKey{3, 1, "4/4"}));
-    EXPECT_EQ(loaded[0].second.chords, (std::set<std::string>{"F7"}));
+    EXPECT_EQ(loaded[0].second.chords, (FlatSet<std::string>{"F7"}));
     EXPECT_EQ(loaded[1].first, (EventKey{1, 1, "4/4"}));
     EXPECT_EQ(loaded[2].first, (EventKey{2, 1, "4/4"}));
 }
@@ -173,7 +173,7 @@ TEST(AnalysisFileReader, KeepsTheOrderOfTheFileLines) {
 TEST(AnalysisFileReader, ALaterLineWithTheSameKeyReplacesTheEarlierRecord) {
     const EventMap loaded = load_text("1|1|4/4|C7|C\n1|1|4/4|G7|G\n");
     ASSERT_EQ(loaded.size(), 1u);
-    EXPECT_EQ(loaded.at({1, 1, "4/4"}).chords, (std::set<std::string>{"G7"}));
+    EXPECT_EQ(loaded.at({1, 1, "4/4"}).chords, (FlatSet<std::string>{"G7"}));
 }
 
 TEST(AnalysisFileReader, AcceptsEveryLineEnd) {

@@ -97,7 +97,7 @@ TEST(TimelineJson, UnknownMembersArePassedOverWhole) {
     EXPECT_EQ(score.time_signatures[0].numerator, 3);
     ASSERT_EQ(score.elements.size(), 1u);
     EXPECT_EQ(score.elements[0].offset, Rational(1));
-    EXPECT_EQ(score.elements[0].pitches, std::vector<int>{60});
+    EXPECT_EQ(score.elements[0].pitches, PitchList{60});
     // A known member after an unknown one is still checked.
     EXPECT_THROW(parse_timeline_json(R"({"x":{},"time_signatures":[],"elements":{}})"), Error);
 }

@@ -18,7 +18,7 @@ namespace tonvale::testing {
 
 // One event per bar from bar `first_bar` on, each with its chords and basses.
 inline EventMap
-events_of(const std::vector<std::pair<std::set<std::string>, std::vector<std::string>>>& columns,
+events_of(const std::vector<std::pair<FlatSet<std::string>, std::vector<std::string>>>& columns,
           int first_bar = 1) {
     EventMap events;
     int bar = first_bar;

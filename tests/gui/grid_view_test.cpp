@@ -21,7 +21,7 @@ namespace {
 
 // Every column holds a C major triad (row 6) and nothing else.
 EventMap c_major_columns(int count, int first_bar = 1) {
-    return events_of(std::vector<std::pair<std::set<std::string>, std::vector<std::string>>>(
+    return events_of(std::vector<std::pair<FlatSet<std::string>, std::vector<std::string>>>(
                          static_cast<std::size_t>(count), {{"C"}, {}}),
                      first_bar);
 }
@@ -213,11 +213,11 @@ TEST(GridZoomTest, KeysZoomAboutTheMarkedColumnAndKeepItInView) {
 // draws, the first after other events too, is the one a window opened in that state draws.
 TEST(GridViewTest, AKeptFrameEqualsTheFrameOfAWindowOpenedAnew) {
     const auto events_from = [](int first_bar) {
-        std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> columns;
+        std::vector<std::pair<FlatSet<std::string>, std::vector<std::string>>> columns;
         for (int c = 0; c < 300; ++c) {
-            columns.push_back(c % 3 == 0 ? std::pair{std::set<std::string>{"G7", "D7", "C"},
+            columns.push_back(c % 3 == 0 ? std::pair{FlatSet<std::string>{"G7", "D7", "C"},
                                                      std::vector<std::string>{"G"}}
-                                         : std::pair{std::set<std::string>{"C", "G", "Am"},
+                                         : std::pair{FlatSet<std::string>{"C", "G", "Am"},
                                                      std::vector<std::string>{"C"}});
         }
         return events_of(columns, first_bar);

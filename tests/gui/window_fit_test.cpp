@@ -185,8 +185,8 @@ TEST(WindowFitTest, EscapeAndCtrlWCloseSecondaryWindows) {
 }
 
 TEST(GridTooltipTest, IsAWindowOfItsOwnThatStaysOnTheScreenAndGoesOnScrolling) {
-    std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> columns(80,
-                                                                                    {{"E7"}, {}});
+    std::vector<std::pair<FlatSet<std::string>, std::vector<std::string>>> columns(80,
+                                                                                   {{"E7"}, {}});
     GridFixture fixture(events_of(columns));
     GridWindow& grid = *fixture.grid;
     fixture.main.window->controller().apply_options(fixture.main.window->session().options(), [&] {
@@ -209,8 +209,8 @@ TEST(GridTooltipTest, IsAWindowOfItsOwnThatStaysOnTheScreenAndGoesOnScrolling) {
 }
 
 TEST(GridLabelsTest, NoColumnLabelIsCutAtTheCanvasEdge) {
-    std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> columns(120,
-                                                                                    {{"C7"}, {}});
+    std::vector<std::pair<FlatSet<std::string>, std::vector<std::string>>> columns(120,
+                                                                                   {{"C7"}, {}});
     GridFixture fixture(events_of(columns));
     GridWindow& grid = *fixture.grid;
     for (int scroll : {0, 40, 57, 63, 1250, 3000, grid.scroll_bar->maximum()}) {

@@ -763,7 +763,7 @@ TEST_F(FeatureSuite, TransposingInstrumentsSoundTheSameScale) {
     const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
     ASSERT_EQ(score.elements.size(), 24u);
     for (std::size_t i = 0; i < score.elements.size(); ++i) {
-        EXPECT_EQ(score.elements[i].pitches, std::vector<int>{scale[i / 3]}) << i;
+        EXPECT_EQ(score.elements[i].pitches, PitchList{scale[i / 3]}) << i;
         EXPECT_EQ(score.elements[i].offset, Rational(static_cast<std::int64_t>(i / 3))) << i;
     }
 }

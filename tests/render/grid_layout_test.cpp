@@ -7,7 +7,7 @@
 namespace tonvale {
 namespace {
 
-EventMap events_of(const std::vector<std::set<std::string>>& columns) {
+EventMap events_of(const std::vector<FlatSet<std::string>>& columns) {
     EventMap events;
     int bar = 1;
     for (const auto& chords : columns) {
@@ -16,7 +16,7 @@ EventMap events_of(const std::vector<std::set<std::string>>& columns) {
     return events;
 }
 
-std::vector<ResolutionArrow> arrows_of(const std::vector<std::set<std::string>>& chords) {
+std::vector<ResolutionArrow> arrows_of(const std::vector<FlatSet<std::string>>& chords) {
     const auto columns = grid_columns(events_of(chords), false, std::nullopt, std::nullopt);
     return resolution_arrows(columns, 0, columns.size());
 }
@@ -37,7 +37,7 @@ TEST(DrivesByRowRoot, OneDrivePerRowLastNameWins) {
 
 TEST(ResolutionArrows, OnlyADriveAFifthLowerInTheNextColumn) {
     struct Case {
-        std::vector<std::set<std::string>> chords;
+        std::vector<FlatSet<std::string>> chords;
         std::size_t arrows;
     } cases[] = {
         {{{"F#7"}, {"B"}}, 1},    // F# -> B

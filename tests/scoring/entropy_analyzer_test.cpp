@@ -28,8 +28,8 @@ const std::string LEGEND =
     "  Factor 6 - Was the drive itself, or its dominant in the previous event?\n"
     "  Factor 7 - Is the root of the drive doubled at the octave? \u00b2\n";
 
-EventRecord event(std::set<std::string> chords, std::vector<std::string> basses = {},
-                  std::map<std::string, ChordInfo> info = {}) {
+EventRecord event(FlatSet<std::string> chords, std::vector<std::string> basses = {},
+                  FlatMap<std::string, ChordInfo> info = {}) {
     return {std::move(chords), std::move(basses), std::move(info)};
 }
 

@@ -15,8 +15,8 @@ namespace {
 using testing::check_breakdowns_add_up;
 using testing::entropy_of_shares;
 
-EventRecord event(std::set<std::string> chords, std::vector<std::string> basses = {},
-                  std::map<std::string, ChordInfo> info = {}) {
+EventRecord event(FlatSet<std::string> chords, std::vector<std::string> basses = {},
+                  FlatMap<std::string, ChordInfo> info = {}) {
     return {std::move(chords), std::move(basses), std::move(info)};
 }
 

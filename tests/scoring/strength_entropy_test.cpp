@@ -15,13 +15,13 @@ RuleParams with_tonic(const std::string& tonic) {
     return rules;
 }
 
-EventRecord drives(std::set<std::string> chords) {
+EventRecord drives(FlatSet<std::string> chords) {
     return {std::move(chords), {}, {}};
 }
 
 TEST(EventStrengthEntropy, SharesOfBaseStrengths) {
     struct Case {
-        std::set<std::string> chords;
+        FlatSet<std::string> chords;
         double bits;
     };
     const std::vector<Case> cases = {

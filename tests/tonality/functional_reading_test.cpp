@@ -85,7 +85,7 @@ Score chords_score(const std::vector<std::vector<int>>& chords) {
     score.time_signatures.push_back({Rational(0), 4, 4});
     for (std::size_t i = 0; i < chords.size(); ++i) {
         score.elements.push_back({TimelineElement::Kind::Chord, Rational(2 * static_cast<int>(i)),
-                                  Rational(2), chords[i]});
+                                  Rational(2), PitchList(chords[i].begin(), chords[i].end())});
     }
     for (std::size_t bar = 0; bar * 2 < chords.size(); ++bar) {
         score.measures.push_back({Rational(4 * static_cast<int>(bar)), std::to_string(bar + 1)});
