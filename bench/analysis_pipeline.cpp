@@ -20,8 +20,6 @@
 #include "scoring/review_text.hpp"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -162,32 +160,15 @@ constexpr long TARGET_PEAK_KIB = 2L << 20;
 // runs the pipeline on it. The child is forked before this process builds anything, so
 // that none of its pages count.
 long peak_of_largest_run() {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        tonvale::keep_freed_memory();
-        analyse_and_list(SyntheticScore(LARGEST_ELEMENTS).build(), AnalysisOptions{});
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const long peak = usage.ru_maxrss;
-        _exit(write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
-    }
-    close(channel[1]);
-    long peak = 0;
-    const bool read_all = read(channel[0], &peak, sizeof peak) == sizeof peak;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read_all || status != 0) {
-        std::fprintf(stderr, "the analysis of %zu elements failed\n", LARGEST_ELEMENTS);
-        std::exit(1);
-    }
-    return peak;
+    return tonvale::bench::in_child_process(
+        [] {
+            tonvale::keep_freed_memory();
+            analyse_and_list(SyntheticScore(LARGEST_ELEMENTS).build(), AnalysisOptions{});
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return usage.ru_maxrss;
+        },
+        "the analysis of the largest score");
 }
 
 } // namespace

@@ -5,11 +5,16 @@
 
 #include "formats/input_kind.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace tonvale::bench {
@@ -25,6 +30,35 @@ inline double seconds(const std::function<void()>& run) {
     const double start = cpu_seconds();
     run();
     return cpu_seconds() - start;
+}
+
+// What `work` returns when run in a forked child process, so that its memory and page
+// faults are its own; the benchmark stops, naming `what`, when the child fails.
+template <typename Work> auto in_child_process(Work work, const char* what) {
+    using Result = decltype(work());
+    static_assert(std::is_trivially_copyable_v<Result>);
+    int channel[2];
+    if (pipe(channel) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const Result result = work();
+        _exit(write(channel[1], &result, sizeof result) == sizeof result ? 0 : 1);
+    }
+    close(channel[1]);
+    Result result{};
+    const bool read_all = read(channel[0], &result, sizeof result) == sizeof result;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!read_all || status != 0) {
+        std::fprintf(stderr, "%s failed\n", what);
+        std::exit(1);
+    }
+    return result;
 }
 
 // The scores of the corpus's large/ folder in name order; without the corpus, empty, and

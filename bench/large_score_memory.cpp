@@ -9,8 +9,6 @@
 #include "session/analysis_session.hpp"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,41 +29,24 @@ struct Figures {
 
 // Loads and analyses the score in a child process and returns what it took.
 Figures run_child(const fs::path& score, bool settings) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        Figures figures;
-        figures.seconds = tonvale::bench::seconds([&] {
-            if (settings) {
-                tonvale::keep_freed_memory();
-                tonvale::prefer_huge_pages_for_main_heap();
-            }
-            tonvale::AnalysisSession session;
-            session.load_input(score);
-            session.analyze();
-        });
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        figures.page_faults = usage.ru_minflt + usage.ru_majflt;
-        const bool written = write(channel[1], &figures, sizeof figures) == sizeof figures;
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    Figures figures;
-    const bool read_all = read(channel[0], &figures, sizeof figures) == sizeof figures;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read_all || status != 0) {
-        std::fprintf(stderr, "the analysis of %s failed\n", score.c_str());
-        std::exit(1);
-    }
-    return figures;
+    return tonvale::bench::in_child_process(
+        [&] {
+            Figures figures;
+            figures.seconds = tonvale::bench::seconds([&] {
+                if (settings) {
+                    tonvale::keep_freed_memory();
+                    tonvale::prefer_huge_pages_for_main_heap();
+                }
+                tonvale::AnalysisSession session;
+                session.load_input(score);
+                session.analyze();
+            });
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            figures.page_faults = usage.ru_minflt + usage.ru_majflt;
+            return figures;
+        },
+        "the analysis of the score");
 }
 
 } // namespace

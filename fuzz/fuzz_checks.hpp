@@ -10,6 +10,7 @@
 #include "musicxml/musicxml_reader.hpp"
 #include "score/event_map.hpp"
 #include "score/score.hpp"
+#include "tests/byte_sources.hpp"
 #include "xml/mxl_archive.hpp"
 #include "xml/xml_pull_reader.hpp"
 
@@ -176,23 +177,6 @@ inline void check_analysis_file_round_trip(const EventMap& events) {
     }
 }
 
-// A document handed out `step` bytes at a time.
-class TrickleSource : public XmlByteSource {
-public:
-    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
-    std::size_t read(char* into, std::size_t room) override {
-        const std::size_t given = std::min({step_, room, text_.size() - at_});
-        text_.copy(into, given, at_);
-        at_ += given;
-        return given;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t step_;
-    std::size_t at_ = 0;
-};
-
 // Every element's name, offset, attribute "number" and, below the third level, text, with
 // each second-level element marked as a record; and the error, if any, in full.
 inline void walk_element(XmlPullReader& xml, std::size_t depth, std::string& out) {
@@ -234,7 +218,7 @@ inline void check_streamed_reading(const std::string& text) {
     const std::string expected = walk_document(whole);
     // Pieces of a few bytes on short documents; on long ones, enough that a run stays quick.
     const std::size_t step = text.size() < 4096 ? 1 + text.size() % 13 : 512 + text.size() % 4096;
-    TrickleSource source(text, step);
+    testing::TrickleSource source(text, step);
     XmlPullReader streamed(source, LIMITS);
     if (walk_document(streamed) != expected) {
         fail("a document read in pieces reads otherwise than whole");

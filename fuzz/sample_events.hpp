@@ -14,8 +14,8 @@ inline EventMap sample_events() {
                                                   {43, 59, 65, 71}, {48, 60, 64, 67},
                                                   {52, 56, 62, 71}, {45, 60, 64, 69}};
     for (std::size_t k = 0; k < chords.size(); ++k) {
-        score.elements.push_back(
-            {Kind::Chord, Rational(static_cast<std::int64_t>(k)), Rational(1), chords[k]});
+        score.elements.push_back({Kind::Chord, Rational(static_cast<std::int64_t>(k)), Rational(1),
+                                  PitchList(chords[k].begin(), chords[k].end())});
     }
     return analyze_musicxml(score, AnalysisOptions{}).events;
 }

@@ -3,6 +3,7 @@
 #include "musicxml/musicxml_reader.hpp"
 #include "xml/mxl_archive.hpp"
 
+#include "byte_sources.hpp"
 #include "score_text.hpp"
 #include "test_support.hpp"
 
@@ -640,15 +641,6 @@ void restate_crc(std::string& archive, const std::string& member, std::uint32_t 
     }
 }
 
-std::string read_stream(MxlRootStream& stream, std::size_t piece) {
-    std::string text;
-    std::string buffer(piece, '\0');
-    while (const std::size_t got = stream.read(buffer.data(), buffer.size())) {
-        text.append(buffer, 0, got);
-    }
-    return text;
-}
-
 TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
     std::string body = SIMPLE;
     body.insert(body.rfind('<'), std::string(3'000'000, ' '));
@@ -660,9 +652,9 @@ TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
         EXPECT_EQ(stream->member(), "music/score.xml");
         EXPECT_EQ(stream->head(), body.substr(0, 4));
         if (piece > 1) {
-            EXPECT_EQ(read_stream(*stream, piece), body);
+            EXPECT_EQ(testing::read_all(*stream, piece), body);
         } else {
-            EXPECT_EQ(read_stream(*stream, 1).substr(0, 100), body.substr(0, 100));
+            EXPECT_EQ(testing::read_all(*stream, 1).substr(0, 100), body.substr(0, 100));
         }
     }
     EXPECT_EQ(render(read_text(archive)), render(read_text(SIMPLE)));
@@ -676,7 +668,7 @@ TEST(MxlArchive, StreamedRootIsTheWholeDocument) {
     EXPECT_EQ(small.whole.text, body);
     // Past the cap, the stream stops there.
     std::unique_ptr<MxlRootStream> capped = open_mxl_root(archive, 0, 1u << 20).stream;
-    EXPECT_THROW(read_stream(*capped, 4096), Error);
+    EXPECT_THROW(testing::read_all(*capped, 4096), Error);
 }
 
 // A measure too long to be read as the archive inflates is read with the document whole.
@@ -702,7 +694,7 @@ TEST(MxlArchive, StreamedRootIsCheckedAtItsEnd) {
     for (const std::string& lying : {wrong_crc, short_size, long_size}) {
         std::unique_ptr<MxlRootStream> stream = open_mxl_root(lying, 0).stream;
         ASSERT_TRUE(stream);
-        EXPECT_THROW(read_stream(*stream, 4096), Error);
+        EXPECT_THROW(testing::read_all(*stream, 4096), Error);
         std::string whole_error;
         try {
             extract_mxl_root(lying);

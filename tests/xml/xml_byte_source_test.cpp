@@ -1,3 +1,4 @@
+#include "byte_sources.hpp"
 #include "test_support.hpp"
 #include "xml/xml_byte_source.hpp"
 
@@ -10,16 +11,8 @@
 namespace tonvale {
 namespace {
 
+using testing::read_all;
 using testing::TempDir;
-
-std::string read_all(XmlByteSource& source, std::size_t piece) {
-    std::string text;
-    std::string buffer(piece, '\0');
-    while (const std::size_t got = source.read(buffer.data(), buffer.size())) {
-        text.append(buffer, 0, got);
-    }
-    return text;
-}
 
 TEST(XmlFileSource, GivesTheFileInPiecesAfterItsHead) {
     TempDir dir;

@@ -1,4 +1,5 @@
 #include "base/error.hpp"
+#include "byte_sources.hpp"
 #include "musicxml/musicxml_reader.hpp"
 #include "xml/xml_pull_reader.hpp"
 
@@ -34,24 +35,6 @@ void dump_open_element(XmlPullReader& xml, std::string& out) {
     out += "]";
 }
 
-// A document handed out a few bytes at a time, so that markup of every kind straddles
-// the end of what a reader has.
-class TrickleSource : public XmlByteSource {
-public:
-    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
-    std::size_t read(char* into, std::size_t room) override {
-        const std::size_t given = std::min({step_, room, text_.size() - at_});
-        text_.copy(into, given, at_);
-        at_ += given;
-        return given;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t step_;
-    std::size_t at_ = 0;
-};
-
 using TrickleSteps = std::vector<std::size_t>;
 const TrickleSteps EVERY_FEW_BYTES = {1, 7};
 
@@ -66,7 +49,7 @@ template <typename Walk>
 std::string walk_both_ways(const std::string& text, Walk walk, const TrickleSteps& steps) {
     const std::string in_memory = walk_in_memory(text, walk);
     for (std::size_t step : steps) {
-        TrickleSource source(text, step);
+        testing::TrickleSource source(text, step);
         XmlPullReader xml(source, NO_LIMITS);
         EXPECT_EQ(walk(xml), in_memory) << "read " << step << " bytes at a time: " << text;
     }
@@ -132,7 +115,7 @@ std::optional<XmlReadError> read_error(const std::string& text, XmlShapeLimits l
     XmlPullReader in_memory(text, limits);
     const std::optional<XmlReadError> error = read_through(in_memory);
     for (std::size_t step : steps) {
-        TrickleSource source(text, step);
+        testing::TrickleSource source(text, step);
         XmlPullReader trickled(source, limits);
         const std::optional<XmlReadError> same = read_through(trickled);
         EXPECT_EQ(same.has_value(), error.has_value()) << text;
@@ -391,13 +374,13 @@ TEST(XmlPullReader, ReadsALongDocumentAsItArrivesRecordByRecord) {
     };
     const std::string in_memory = walk_in_memory(text, walk);
     for (std::size_t step : {std::size_t{4096}, std::size_t{1} << 20}) {
-        TrickleSource source(text, step);
+        testing::TrickleSource source(text, step);
         XmlPullReader xml(source, NO_LIMITS);
         EXPECT_EQ(walk(xml), in_memory) << "read " << step << " bytes at a time";
     }
     // What follows the document element is read and checked too.
     const std::string second_element = text + "<r/>";
-    TrickleSource broken_source(second_element, 4096);
+    testing::TrickleSource broken_source(second_element, 4096);
     XmlPullReader broken(broken_source, NO_LIMITS);
     EXPECT_THROW(walk(broken), XmlReadError);
 }
@@ -416,7 +399,7 @@ TEST(XmlPullReader, RefusesARecordLongerThanTheWindowAsItArrives) {
     };
     XmlPullReader in_memory(text, NO_LIMITS);
     EXPECT_NO_THROW(walk(in_memory));
-    TrickleSource source(text, 1u << 20);
+    testing::TrickleSource source(text, 1u << 20);
     XmlPullReader streamed(source, NO_LIMITS);
     try {
         walk(streamed);
