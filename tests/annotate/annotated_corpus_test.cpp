@@ -3,12 +3,11 @@
 #include "session/analysis_session.hpp"
 #include "test_support.hpp"
 #include "xml/mxl_archive.hpp"
+#include "zip_members.hpp"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace tonvale {
 namespace {
@@ -28,29 +27,6 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 std::size_t drive_events(const AnalysisSession& session) {
     return std::count_if(session.analyzed_events()->begin(), session.analyzed_events()->end(),
                          [](const auto& event) { return !event.second.chords.empty(); });
-}
-
-// Names and contents of every member of a zip archive, in order.
-std::vector<std::pair<std::string, std::string>> members(const std::string& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    std::unique_ptr<zip_t, decltype(&zip_discard)> zip(
-        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error), &zip_discard);
-    zip_error_fini(&error);
-    EXPECT_TRUE(zip) << "not a readable archive";
-    std::vector<std::pair<std::string, std::string>> result;
-    for (zip_int64_t i = 0; zip && i < zip_get_num_entries(zip.get(), 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(zip.get(), i, 0, &stat);
-        std::string content(stat.size, '\0');
-        zip_file_t* file = zip_fopen_index(zip.get(), i, 0);
-        EXPECT_EQ(zip_fread(file, content.data(), content.size()),
-                  static_cast<zip_int64_t>(stat.size));
-        zip_fclose(file);
-        result.emplace_back(stat.name, std::move(content));
-    }
-    return result;
 }
 
 // Annotating a real score and reading the result back: the same timeline and the same
@@ -96,14 +72,15 @@ TEST(AnnotatedCorpus, ReadsBackToTheSameTimelineAndListing) {
         EXPECT_EQ(count_of(root_after, "<harmony"),
                   count_of(root_before, "<harmony") + drive_events(original));
         if (archive) {
-            auto old_members = members(before);
-            auto new_members = members(after);
+            const auto old_members = testing::read_zip_members(before);
+            const auto new_members = testing::read_zip_members(after);
             ASSERT_EQ(new_members.size(), old_members.size());
             const std::string root = extract_mxl_root(before).member;
             for (std::size_t i = 0; i < old_members.size(); ++i) {
-                EXPECT_EQ(new_members[i].first, old_members[i].first);
-                if (old_members[i].first != root) {
-                    EXPECT_EQ(new_members[i].second, old_members[i].second) << old_members[i].first;
+                EXPECT_EQ(new_members[i].name, old_members[i].name);
+                if (old_members[i].name != root) {
+                    EXPECT_EQ(new_members[i].content, old_members[i].content)
+                        << old_members[i].name;
                 }
             }
         }

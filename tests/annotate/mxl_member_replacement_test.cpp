@@ -2,13 +2,12 @@
 #include "base/error.hpp"
 #include "xml/mxl_archive.hpp"
 #include "zip_archives.hpp"
+#include "zip_members.hpp"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,39 +17,8 @@ namespace {
 using testing::deflated;
 using testing::stored;
 
-struct Member {
-    std::string name;
-    std::string content; // inflated
-    std::uint16_t method = 0;
-};
-
-// Every member of an archive, in order, as libzip reads it after checking that its local
-// headers agree with its central directory.
-std::vector<Member> read_members(const std::string& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    std::unique_ptr<zip_t, decltype(&zip_discard)> zip(
-        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error), &zip_discard);
-    zip_error_fini(&error);
-    EXPECT_TRUE(zip) << "not a consistent archive";
-    std::vector<Member> result;
-    for (zip_int64_t i = 0; zip && i < zip_get_num_entries(zip.get(), 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(zip.get(), i, 0, &stat);
-        std::string content(stat.size, '\0');
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip.get(), i, 0),
-                                                                &zip_fclose);
-        EXPECT_TRUE(file) << stat.name;
-        if (file) {
-            EXPECT_EQ(zip_fread(file.get(), content.data(), content.size()),
-                      static_cast<zip_int64_t>(stat.size))
-                << stat.name << " does not inflate to its size or checksum";
-        }
-        result.push_back({stat.name, std::move(content), stat.comp_method});
-    }
-    return result;
-}
+using Member = testing::ZipMemberRead;
+using testing::read_zip_members;
 
 TEST(MxlMemberReplacement, TheOtherMembersStayAsTheyWereInTheirPlaces) {
     const std::string archive = testing::zip_archive({
@@ -62,7 +30,7 @@ TEST(MxlMemberReplacement, TheOtherMembersStayAsTheyWereInTheirPlaces) {
     });
     const std::string content(200000, 'x');
     const std::vector<Member> members =
-        read_members(replace_mxl_member(archive, "score.xml", content));
+        read_zip_members(replace_mxl_member(archive, "score.xml", content));
     const std::vector<Member> expected = {
         {"mimetype", "application/vnd.recordare.musicxml", ZIP_CM_STORE},
         {"META-INF/container.xml", testing::container("score.xml"), ZIP_CM_STORE},
@@ -99,7 +67,7 @@ TEST(MxlMemberReplacement, TheNewMemberTakesTheRoomItNeeds) {
          {std::string(), std::string("<score-partwise/>"), std::string(300000, 'x'), noise}) {
         for (const std::string& written : {replace_mxl_member(archive, "score.xml", content),
                                            new_mxl_archive("score.xml", content)}) {
-            const std::vector<Member> members = read_members(written);
+            const std::vector<Member> members = read_zip_members(written);
             const auto member = std::find_if(members.begin(), members.end(),
                                              [](const Member& m) { return m.name == "score.xml"; });
             ASSERT_NE(member, members.end());
@@ -115,7 +83,7 @@ TEST(MxlMemberReplacement, ANewArchiveStartsWithItsStoredMimetype) {
     // Readers may tell the kind of file from the bytes right after the first local header.
     EXPECT_EQ(archive.substr(30, 8), "mimetype");
     EXPECT_EQ(archive.substr(38, 34), "application/vnd.recordare.musicxml");
-    const std::vector<Member> members = read_members(archive);
+    const std::vector<Member> members = read_zip_members(archive);
     ASSERT_EQ(members.size(), 3U);
     EXPECT_EQ(members[0].method, ZIP_CM_STORE);
     EXPECT_EQ(members[1].name, "META-INF/container.xml");
